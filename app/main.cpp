@@ -1,0 +1,11 @@
+// The batch tool: takes no arguments, prints nothing, always exits with 0.
+#include "app/batch.h"
+
+int main() {
+  try {
+    dusk::RunBatch();
+  } catch (...) {
+    // Nothing may change the exit status; a failure only ends the run early.
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS dusk EXPORT duskTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
+install(DIRECTORY platform surface blit effects image file
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "*_test*" EXCLUDE)
+install(FILES dusk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
+
+install(EXPORT duskTargets NAMESPACE dusk::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)
+configure_package_config_file(cmake/duskConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/duskConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/duskConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/duskConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/duskConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)
+
+# pkg-config: the private libraries are the ones the image decoders link.
+get_target_property(DUSK_PC_REQUIRES dusk DUSK_PC_REQUIRES)
+if(NOT DUSK_PC_REQUIRES)
+  set(DUSK_PC_REQUIRES "")
+endif()
+# The prefix is found relative to the .pc file, so the package can be moved.
+file(RELATIVE_PATH DUSK_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+configure_file(cmake/dusk.pc.in ${CMAKE_CURRENT_BINARY_DIR}/dusk.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dusk.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

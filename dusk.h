@@ -1,0 +1,6 @@
+// dusk: 32-bit surfaces, blits, effects and picture decoding.
+#pragma once
+
+#include "blit/blit.h"
+#include "effects/effects.h"
+#include "surface/surface.h"

@@ -1,0 +1,30 @@
+// The "ANSI code page" of the process: which bytes lead a double-byte
+// character. It follows the character set of the user's locale, read once:
+// Shift_JIS (and its aliases CP932, Windows-31J) has the code page 932 lead
+// bytes 0x81-0x9F and 0xE0-0xFC; every other character set, UTF-8 included,
+// has none, so multi-byte UTF-8 names pass through whole.
+#pragma once
+
+#include <string_view>
+
+namespace dusk::platform {
+
+enum class CodePage {
+  kSingleByte,  // no lead bytes (UTF-8 and every non-Japanese set)
+  kCp932,       // Japanese Shift_JIS
+};
+
+// The character set named by a locale's CODESET, e.g. "UTF-8" or "SHIFT_JIS".
+CodePage CodePageFromCharset(std::string_view charset);
+
+// The active code page; the first call reads the locale of the environment
+// (LC_ALL, LC_CTYPE, LANG) without changing the process's own locale.
+CodePage ActiveCodePage();
+
+// Overrides the active code page, for tests and for programs that know better.
+void SetActiveCodePage(CodePage page);
+
+bool IsLeadByte(CodePage page, unsigned char byte);
+inline bool IsLeadByte(unsigned char byte) { return IsLeadByte(ActiveCodePage(), byte); }
+
+}  // namespace dusk::platform
