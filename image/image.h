@@ -1,0 +1,123 @@
+// Image decoding: an ImageDecoder turns the bytes of one file, held by a
+// FileImage, into a picture that can be measured and drawn. It tries three
+// kinds in a fixed order: a Windows bitmap read in place (the BMP kind), a
+// JPEG, PNG or GIF picture decoded by the platform's picture loader (the
+// picture kind), and a picture decoded by a plug-in chosen by the file's
+// extension (the plug-in kind). Clients obtain decoders from the factory of
+// the process's DecoderFactoryHolder.
+//
+// The decoder never copies or frees the file's bytes: the FileImage given to
+// Load must stay alive and unchanged until the decoder is released or
+// destroyed.
+//
+// Bitmaps are checked when loaded: a header that is not one of the 12-, 40-,
+// 52-, 56-, 108- or 124-byte forms, a format the renderer cannot draw, a
+// pixel offset, color table or uncompressed rows outside the file, or a
+// picture whose 32-bit surface would not fit signed 32-bit sizes (width x 4,
+// width x height x 4 + 7) is refused. Top-down bitmaps report their height
+// as a positive number and are copied and drawn upright.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/types.h"
+
+namespace dusk {
+
+class FileImage;  // file/
+
+namespace platform {
+class Picture;
+}
+
+// One entry of a logical palette: red, green, blue, flags.
+struct PaletteEntry {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t flags = 0;
+};
+inline constexpr std::uint8_t kPaletteExplicit = 2;             // red + 256 x green is a hardware index
+inline constexpr std::uint8_t kPaletteReservedNoCollapse = 5;
+
+class ImageDecoder {
+ public:
+  ImageDecoder();
+  ImageDecoder(const ImageDecoder&) = delete;
+  ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+  // The operations in their fixed order. Results are 0 on success.
+
+  // 0 when one kind accepts the file, else 1. Call once per decoder.
+  virtual std::int32_t Load(FileImage* file);
+  // 1 when no kind is active (the outputs are untouched).
+  virtual std::int32_t GetSize(std::int32_t* width, std::int32_t* height);
+  // Draws the picture upright at (0, 0) into the bitmap selected into dc.
+  virtual std::int32_t Draw(platform::DeviceContext* dc);
+  // A 24-bit uncompressed bitmap as top-down 0x00RRGGBB rows, pitch bytes
+  // apart; dest must hold height rows of width pixels. 1 no BMP kind,
+  // 2 compressed, 3 another bit depth.
+  virtual std::int32_t Copy32(Pixel32* dest, std::int32_t pitch);
+  // Back to empty. 0 (1 would mean a shared picture still has other owners;
+  // this build's pictures have one owner).
+  virtual std::int32_t Release();
+  // 256 entries: the ten at each end name the hardware palette's own, the
+  // bitmap's colors sit between. 1 no BMP kind, 2 not 1, 2, 4 or 8 bits.
+  virtual std::int32_t GetPalette(PaletteEntry* entries);
+  virtual ~ImageDecoder();
+
+  // The kinds' steps, called by the operations above.
+  virtual std::int32_t LoadBmp(FileImage* file);
+  virtual std::int32_t LoadPicture(FileImage* file);
+  virtual std::int32_t LoadPlugin(FileImage* file);
+  virtual void FreePluginBuffers();
+
+ private:
+  std::int32_t GetBmpSize(std::int32_t* width, std::int32_t* height) const;
+  std::int32_t GetPictureSize(std::int32_t* width, std::int32_t* height) const;
+  std::int32_t DrawBmp(platform::DeviceContext* dc);
+  std::int32_t DrawPicture(platform::DeviceContext* dc);
+
+  // BMP kind: pointers into the file's bytes, null when not active.
+  const std::uint8_t* fileBytes_ = nullptr;
+  const std::uint8_t* infoHeader_ = nullptr;
+  const std::uint8_t* pixelBits_ = nullptr;
+  std::size_t infoSize_ = 0;   // header, masks and color table
+  std::size_t pixelSize_ = 0;  // pixel offset to the end of the file
+  // Picture kind.
+  std::unique_ptr<platform::Picture> picture_;
+};
+
+class ImageDecoderFactory {
+ public:
+  // A new, empty decoder, or null when there is no memory.
+  virtual std::unique_ptr<ImageDecoder> CreateDecoder() = 0;
+  virtual ~ImageDecoderFactory() = default;
+};
+
+// The process-wide holder of the current factory, built during static
+// initialisation with the default factory.
+class DecoderFactoryHolder {
+ public:
+  DecoderFactoryHolder();
+  DecoderFactoryHolder(const DecoderFactoryHolder&) = delete;
+  DecoderFactoryHolder& operator=(const DecoderFactoryHolder&) = delete;
+  virtual ~DecoderFactoryHolder();
+
+  // Null when the default factory could not be allocated.
+  ImageDecoderFactory* GetFactory() const { return factory_.get(); }
+
+ private:
+  bool owns_ = false;
+  std::unique_ptr<ImageDecoderFactory> factory_;
+};
+
+DecoderFactoryHolder& GetDecoderFactoryHolder();
+
+// The holder's factory's CreateDecoder; null without a factory or memory.
+std::unique_ptr<ImageDecoder> CreateDecoder();
+
+}  // namespace dusk

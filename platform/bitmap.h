@@ -1,0 +1,153 @@
+// Bitmaps held by the platform's graphics layer: device contexts, DIB
+// sections, pixel reads and writes, and drawing of device-independent
+// bitmaps. The calls and their results follow the classic graphics interface
+// the library was written for, so the Win32 build can map them one to one;
+// this build keeps the pixels in memory.
+//
+// Ownership: every handle returned here is released with its own call
+// (ReleaseScreenDc, DeleteDc, DeleteObject); the Unique* aliases do that on
+// scope exit. A bitmap selected into a context cannot be deleted: delete the
+// context first (or select another bitmap into it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace dusk::platform {
+
+struct DeviceContext;  // opaque
+struct Bitmap;         // opaque: a DIB section
+
+// The 40-byte bitmap information header, field by field, as
+// CreateDibSection takes it. Height < 0 means top-down rows.
+struct BitmapInfoHeader {
+  std::uint32_t size = 40;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t planes = 1;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t sizeImage = 0;
+  std::int32_t xPelsPerMeter = 0;
+  std::int32_t yPelsPerMeter = 0;
+  std::uint32_t clrUsed = 0;
+  std::uint32_t clrImportant = 0;
+};
+
+// Compression values of a device-independent bitmap.
+inline constexpr std::uint32_t kBiRgb = 0;
+inline constexpr std::uint32_t kBiRle8 = 1;
+inline constexpr std::uint32_t kBiRle4 = 2;
+inline constexpr std::uint32_t kBiBitfields = 3;
+inline constexpr std::uint32_t kBiAlphaBitfields = 6;
+
+// Color table usage: the table holds RGB quads (the only mode supported).
+inline constexpr std::uint32_t kDibRgbColors = 0;
+
+// GetDeviceCaps indices.
+inline constexpr std::int32_t kLogPixelsX = 88;
+inline constexpr std::int32_t kLogPixelsY = 90;
+// This build's fixed resolution.
+inline constexpr std::int32_t kDotsPerInch = 96;
+
+// GetPixel's answer for a point without a pixel; SetPixel's failure.
+inline constexpr std::uint32_t kInvalidColor = 0xFFFFFFFFu;
+
+// The screen's context, or null when none is available. It has no bitmap
+// of its own here: it serves as the reference for CreateDibSection and
+// GetDeviceCaps.
+DeviceContext* GetScreenDc();
+void ReleaseScreenDc(DeviceContext* dc);
+
+// A DIB section of width x |height| pixels, 24 or 32 bits per pixel, BI_RGB,
+// no color table (header.size must be 40, planes 1). Rows are top-down when
+// height < 0, bottom-up otherwise; the stride is width x 4 for 32 bits and
+// width x 3 rounded up to a multiple of 4 for 24 bits. The pixel memory is
+// zeroed and *bits receives its address (null on failure). Returns null when
+// the header is not of that form, a dimension is 0 or negative, or the size
+// does not fit in signed 32-bit byte counts, or there is no memory. usage
+// must be kDibRgbColors.
+Bitmap* CreateDibSection(DeviceContext* dc, const BitmapInfoHeader& header, std::uint32_t usage,
+                         void** bits);
+
+// A memory context without a bitmap; reference may be null (the screen).
+DeviceContext* CreateCompatibleDc(DeviceContext* reference);
+
+// Selects bitmap into a memory context; returns the bitmap selected before
+// (null if none, or on failure: a null argument, the screen's context, or a
+// bitmap already selected into another context).
+Bitmap* SelectObject(DeviceContext* dc, Bitmap* bitmap);
+
+// The pixel at (x, y) of the selected bitmap as 0x00BBGGRR, or kInvalidColor
+// outside the bitmap or without one.
+std::uint32_t GetPixel(DeviceContext* dc, std::int32_t x, std::int32_t y);
+
+// Sets the pixel at (x, y) to exactly the red, green and blue of color
+// (0x00BBGGRR; a 32-bit pixel's fourth byte becomes 0). Returns the color
+// set, or kInvalidColor outside the bitmap or without one.
+std::uint32_t SetPixel(DeviceContext* dc, std::int32_t x, std::int32_t y, std::uint32_t color);
+
+// kLogPixelsX or kLogPixelsY: kDotsPerInch; other indices and a null
+// context: 0.
+std::int32_t GetDeviceCaps(DeviceContext* dc, std::int32_t index);
+
+// Both return false for null; DeleteObject also refuses a selected bitmap.
+bool DeleteDc(DeviceContext* dc);
+bool DeleteObject(Bitmap* bitmap);
+
+// Draws a device-independent bitmap into the bitmap selected into dc.
+//
+// info points at infoSize readable bytes: the information header (12-byte
+// core header, or the 40-byte header and its 52-, 56-, 108- and 124-byte
+// forms) followed by the bit masks and the color table. bits points at
+// bitsSize readable bytes of pixel data, starting with scan line startScan
+// (scan lines count upward from the bottom row of a bottom-up bitmap, and
+// downward from the top row of a top-down one). Picture pixel (xSrc + i,
+// ySrc + j), counted from the picture's top-left corner, lands on
+// (xDest + i, yDest + j) for 0 <= i < width, 0 <= j < height, where it
+// lies inside the picture, the bitmap and the scan lines given.
+//
+// Supported: 1, 2, 4, 8, 16, 24 and 32 bits per pixel; BI_RGB, BI_BITFIELDS
+// and BI_ALPHABITFIELDS (16 and 32 bits), BI_RLE8 (8 bits) and BI_RLE4
+// (4 bits, bottom-up only). Palette indices beyond the table draw black.
+// Channels narrower than 8 bits widen by bit replication (a 5-bit 31 gives
+// 255, 27 gives 222). Pixels an RLE stream skips or never reaches keep their
+// color; a stream may end without its end-of-bitmap code.
+//
+// Nothing is read outside the two buffers. Returns the number of scan lines
+// given (numScans, cut to the picture's height), or 0 when nothing can be
+// drawn: a header or color table that does not fit infoSize, an unsupported
+// format, uncompressed rows that do not fit bitsSize, no bitmap selected.
+std::int32_t SetDiBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32_t yDest,
+                               std::int32_t width, std::int32_t height, std::int32_t xSrc,
+                               std::int32_t ySrc, std::int32_t startScan, std::int32_t numScans,
+                               const void* bits, std::size_t bitsSize, const void* info,
+                               std::size_t infoSize, std::uint32_t usage);
+
+// What the context's selected bitmap holds, for code that reads or writes its
+// pixels directly (a decoder drawing a picture). All zero without a bitmap.
+struct BitmapView {
+  std::uint8_t* bits = nullptr;  // the top row
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t bitCount = 0;       // 24 or 32
+  std::ptrdiff_t rowStep = 0;      // bytes from one row to the next one below
+};
+BitmapView ViewSelectedBitmap(DeviceContext* dc);
+
+// Owning handles.
+struct ScreenDcRelease {
+  void operator()(DeviceContext* dc) const { ReleaseScreenDc(dc); }
+};
+struct DcDelete {
+  void operator()(DeviceContext* dc) const { DeleteDc(dc); }
+};
+struct BitmapDelete {
+  void operator()(Bitmap* bitmap) const { DeleteObject(bitmap); }
+};
+using UniqueScreenDc = std::unique_ptr<DeviceContext, ScreenDcRelease>;
+using UniqueDc = std::unique_ptr<DeviceContext, DcDelete>;
+using UniqueBitmap = std::unique_ptr<Bitmap, BitmapDelete>;
+
+}  // namespace dusk::platform
