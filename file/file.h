@@ -1,0 +1,176 @@
+// File access: what this folder offers.
+//
+// Paths are byte strings in the process's code page (platform/codepage.h);
+// a double-byte character is always walked as one, so its second byte is
+// never taken for a separator or a letter. "\" and "/" both separate; the
+// normal form is absolute and uses "\" only.
+//
+// FileImage holds one whole file in one block of memory. Read finds the file
+// on disk or, failing that, as a member of the archive that stands for its
+// folder (C:\game\bg\title.bmp in C:\game\bg.dat), decompresses LZSS members
+// and restores scrambled content. LzssDecoder is the decompressor that the
+// archives and the kbi pictures share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dusk {
+
+// ---- Paths -------------------------------------------------------------
+
+// The current directory as first seen, ending with a separator. Asked of the
+// system once; a failing call leaves the cache empty (and is asked again).
+std::string GetCurrentFolder();
+
+// The absolute form of name with "\" separators. Absolute names (beginning
+// with "\\", holding ":", or, on POSIX, beginning with "/") keep their
+// components; a relative one is put after the current folder once its leading
+// "./", "../" and separators are resolved. An empty relative name gives the
+// current folder itself. Normalize a name once: on POSIX the result begins
+// with "\", which read again would be relative.
+std::string NormalizePath(std::string_view name);
+
+// Cuts path to the folder holding its last component (C:\a\b.bmp gives
+// C:\a\, C:\a\ gives C:\, b.bmp gives b.bmp\); a network path never goes
+// above its share.
+void FolderOf(std::string& path);
+
+// The last component of path.
+std::string GetFileName(std::string_view path);
+
+// The text after the last "." of the last component; empty without one.
+std::string GetExtension(std::string_view path);
+
+// A to Z become a to z; every other byte, and both bytes of a double-byte
+// character, stay.
+void ToLowerCase(std::string& text);
+
+// ---- LZSS --------------------------------------------------------------
+
+// Decompresses the LZSS streams of the archives and of kbi pictures: a
+// 4096-byte window starting zeroed with its write position at 4078, groups of
+// a flag byte (bits from the lowest up, 1 a literal, 0 a two-byte reference
+// of 3 to 18 bytes) and their items. Keep one on the stack for a decoding;
+// decoding allocates nothing.
+class LzssDecoder {
+ public:
+  static constexpr std::uint32_t kWindowSize = 4096;
+  static constexpr std::uint32_t kMaxMatch = 18;
+  static constexpr std::uint32_t kStartPosition = kWindowSize - kMaxMatch;
+
+  // Writes exactly count bytes to destination, reading as much of source as
+  // that takes. Returns 1 when count is 0 (nothing is written), otherwise 0.
+  // Only for sources known to hold enough bytes: prefer the bounded form.
+  std::int32_t Decode(const std::uint8_t* source, std::uint8_t* destination,
+                      std::uint32_t count);
+
+  // The same, reading no more than sourceSize bytes of source. Returns 1
+  // when count is 0, 2 when the source ends before count bytes are written
+  // (the bytes decoded so far are in destination), otherwise 0.
+  std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize,
+                      std::uint8_t* destination, std::uint32_t count);
+
+ private:
+  std::uint8_t window_[kWindowSize + kMaxMatch - 1];
+};
+
+// ---- Scrambled content ----------------------------------------------------
+
+// A content that begins with these 4 bytes is scrambled: every byte after
+// them has its two 4-bit halves exchanged and is then combined with
+// kScrambleMask by exclusive-or. The marker is not part of the content.
+inline constexpr char kScrambleMarker[4] = {'K', 'P', 'K', '1'};
+inline constexpr std::size_t kScrambleMarkerSize = 4;
+inline constexpr std::uint8_t kScrambleMask = 0xA5;
+
+constexpr std::uint8_t ScrambleByte(std::uint8_t b) {
+  return static_cast<std::uint8_t>(((b << 4) | (b >> 4)) ^ kScrambleMask);
+}
+constexpr std::uint8_t RestoreByte(std::uint8_t b) {
+  b = static_cast<std::uint8_t>(b ^ kScrambleMask);
+  return static_cast<std::uint8_t>((b << 4) | (b >> 4));
+}
+
+// Whether bytes begin with the marker (and so hold at least 4 bytes).
+bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size);
+
+// ---- Archives ----------------------------------------------------------
+
+// An archive stands for one folder and is named after it with ".dat"
+// appended. Little-endian 32-bit integers throughout: the 8-byte magic, the
+// entry count, then the entries back to back. An entry is a 32-byte name
+// field (the bare member name, 0-terminated; without a 0 byte all 32 bytes
+// are the name), the offset of the member's bytes from the start of the
+// archive and the member's size; the extended form adds the stored size,
+// and a member whose stored size differs from its size is LZSS-compressed.
+inline constexpr std::string_view kPlainArchiveMagic = "kobupack";
+inline constexpr std::string_view kExtendedArchiveMagic = "kobupkEx";
+inline constexpr std::size_t kArchiveMagicSize = 8;
+inline constexpr std::size_t kArchiveHeaderSize = 12;
+inline constexpr std::size_t kArchiveNameSize = 32;
+inline constexpr std::size_t kPlainEntrySize = 40;
+inline constexpr std::size_t kExtendedEntrySize = 44;
+
+// ---- File image --------------------------------------------------------
+
+// One whole file in one block, followed by one 0 byte. Not copied.
+class FileImage {
+ public:
+  FileImage() = default;
+  virtual ~FileImage();
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+
+  // Reads the file named name, from disk or from its folder's archive.
+  //  0 read;  -1 empty name (the image is unchanged);
+  //  1 not on disk and not found in an archive;  2 the size on disk cannot
+  //  be obtained;  3 no memory for the block (or a size that cannot have
+  //  one);  4 reading the data failed (also a member that lies outside its
+  //  archive or a compressed member that ends early);  5 closing failed.
+  // On every nonzero result but -1 the image is empty.
+  std::int32_t Read(std::string_view name);
+
+  // The content: after the scramble marker when the file was scrambled.
+  // Null for an empty image.
+  const std::uint8_t* GetContent() const;
+  std::uint32_t GetContentSize() const;
+
+  // The extension of the name given to the last Read, letter case kept;
+  // empty after AttachMemory.
+  std::string GetExtension() const;
+
+  // Whether the content was scrambled on disk (and is now restored).
+  bool IsScrambled() const { return scrambled_; }
+
+  // Frees the block (an attached one is only forgotten). Always 0.
+  std::int32_t Release();
+
+  // Refers to the caller's bytes, taken as they are, until the next Read,
+  // AttachMemory or Release. The caller keeps them alive. Always 0.
+  std::int32_t AttachMemory(const void* bytes, std::uint32_t size);
+
+  // Writes count bytes to the file named name: an existing file is cut and
+  // overwritten, a missing one is created.
+  //  0 written;  1 the file can be neither opened for writing nor created;
+  //  2 writing failed (the file is closed);  3 closing failed.
+  static std::int32_t Write(std::string_view name, const void* bytes, std::uint32_t count);
+
+ private:
+  struct BlockFree {
+    void operator()(std::uint8_t* block) const;
+  };
+
+  std::int32_t ReadOpen(std::string_view name);
+
+  std::unique_ptr<std::uint8_t, BlockFree> owned_;
+  const std::uint8_t* block_ = nullptr;
+  std::uint32_t size_ = 0;
+  bool scrambled_ = false;
+  std::string name_;
+};
+
+}  // namespace dusk
