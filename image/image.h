@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "platform/bitmap.h"
+#include "platform/dib_format.h"
 #include "platform/types.h"
 
 namespace dusk {
@@ -85,8 +86,9 @@ class ImageDecoder {
   const std::uint8_t* fileBytes_ = nullptr;
   const std::uint8_t* infoHeader_ = nullptr;
   const std::uint8_t* pixelBits_ = nullptr;
-  std::size_t infoSize_ = 0;   // header, masks and color table
-  std::size_t pixelSize_ = 0;  // pixel offset to the end of the file
+  std::size_t infoSize_ = 0;   // header, masks and color table, up to the pixels
+  std::size_t pixelSize_ = 0;  // from the pixels to the end of the file
+  platform::DibFormat format_;
   // Picture kind.
   std::unique_ptr<platform::Picture> picture_;
 };
@@ -111,7 +113,6 @@ class DecoderFactoryHolder {
   ImageDecoderFactory* GetFactory() const { return factory_.get(); }
 
  private:
-  bool owns_ = false;
   std::unique_ptr<ImageDecoderFactory> factory_;
 };
 

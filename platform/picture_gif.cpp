@@ -1,0 +1,121 @@
+// GIF through giflib: the first frame on its logical screen.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/alloc.h"
+#include "platform/picture_codecs.h"
+
+namespace dusk::platform {
+namespace {
+
+struct Source {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+};
+
+int ReadBytes(GifFileType* gif, GifByteType* out, int count) {
+  auto* src = static_cast<Source*>(gif->UserData);
+  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), src->size - src->at);
+  std::memcpy(out, src->data + src->at, n);
+  src->at += n;
+  return static_cast<int>(n);
+}
+
+struct GifClose {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+
+// The transparent index of a graphic control block, or -1.
+int TransparentIndex(const GifByteType* block) {
+  if (block == nullptr || block[0] < 4 || (block[1] & 1) == 0) return -1;
+  return block[4];
+}
+
+bool SkipExtension(GifFileType* gif, int* transparent) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE) *transparent = TransparentIndex(block);
+  while (block != nullptr) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  }
+  return true;
+}
+
+// The rows of an interlaced frame come in four passes.
+std::int64_t FrameRow(std::int64_t n, std::int64_t height, bool interlaced) {
+  if (!interlaced) return n;
+  const std::int64_t starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    std::int64_t rows = (height - starts[pass] + steps[pass] - 1) / steps[pass];
+    if (rows < 0) rows = 0;
+    if (n < rows) return starts[pass] + n * steps[pass];
+    n -= rows;
+  }
+  return -1;
+}
+
+bool ReadFrame(GifFileType* gif, int transparent, Picture& picture) {
+  if (DGifGetImageDesc(gif) != GIF_OK) return false;
+  const GifImageDesc& desc = gif->Image;
+  const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+  if (desc.Width <= 0 || desc.Height <= 0) return false;
+  auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
+  if (!line) return false;
+  std::uint8_t* rgba = MutableRgba(picture);
+  const std::int64_t w = picture.Width(), h = picture.Height();
+  for (std::int64_t n = 0; n < desc.Height; ++n) {
+    if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return false;
+    const std::int64_t y = desc.Top + FrameRow(n, desc.Height, desc.Interlace);
+    if (y < 0 || y >= h) continue;
+    for (std::int64_t i = 0; i < desc.Width; ++i) {
+      const std::int64_t x = desc.Left + i;
+      const int index = line[i];
+      if (x >= w || index == transparent) continue;
+      std::uint8_t* p = rgba + (y * w + x) * 4;
+      if (map != nullptr && index < map->ColorCount) {
+        p[0] = map->Colors[index].Red;
+        p[1] = map->Colors[index].Green;
+        p[2] = map->Colors[index].Blue;
+      } else {
+        p[0] = p[1] = p[2] = 0;
+      }
+      p[3] = 255;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
+  Source source{data, size};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&source, ReadBytes, &error));
+  if (!gif) return nullptr;
+  std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
+  if (!picture) return nullptr;
+  std::memset(MutableRgba(*picture), 0,
+              static_cast<std::size_t>(picture->Width()) * picture->Height() * 4);
+  int transparent = -1;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return nullptr;
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      return ReadFrame(gif.get(), transparent, *picture) ? std::move(picture) : nullptr;
+    }
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!SkipExtension(gif.get(), &transparent)) return nullptr;
+      continue;
+    }
+    return nullptr;  // the end, or no record at all, before any frame
+  }
+}
+
+}  // namespace dusk::platform
