@@ -219,7 +219,7 @@ TEST_P(BlitOpsTest, AddColorAndSubColor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, BlitOpsTest,
-                         ::testing::Values(Variant::kPlain),
+                         ::testing::Values(Variant::kPlain, Variant::kPacked),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 }  // namespace

@@ -283,7 +283,7 @@ TEST_P(StepTest, MirroredStretchBeyondTwiceStaysInsideTheRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, StepTest,
-                         ::testing::Values(Variant::kPlain),
+                         ::testing::Values(Variant::kPlain, Variant::kPacked),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 }  // namespace
