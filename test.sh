@@ -12,3 +12,11 @@ for preset in release asan; do
   cmake --build "build/$preset" -j "$jobs"
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
 done
+
+# ThreadSanitizer: only the allocator and its lock run on several threads, so
+# only their tests are built and run here.
+echo "== tsan"
+cmake --preset tsan >/dev/null
+cmake --build build/tsan -j "$jobs" --target runtime_test lock_test
+build/tsan/runtime/runtime_test
+build/tsan/platform/lock_test

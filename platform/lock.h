@@ -1,0 +1,33 @@
+// A mutual-exclusion lock for critical sections of a few instructions, such as
+// the allocator's. Creating, entering and leaving it never allocate, so the
+// allocator can build one from inside operator new.
+//
+// While the process runs a single thread, entering needs no atomic
+// read-modify-write (no other thread can race for the lock, and starting a
+// thread publishes the lock's state to it); otherwise it takes one atomic
+// exchange. Leaving is one plain store. A thread that finds the lock held
+// spins briefly and then yields the processor until the lock is free, which
+// suits short critical sections only.
+#pragma once
+
+#include <atomic>
+
+namespace dusk::platform {
+
+class Mutex {
+ public:
+  constexpr Mutex() = default;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  // Not recursive: a thread that holds the lock must not enter it again.
+  void Enter() noexcept;
+  void Leave() noexcept { held_.store(false, std::memory_order_release); }
+
+ private:
+  void EnterContended() noexcept;
+
+  std::atomic<bool> held_{false};
+};
+
+}  // namespace dusk::platform

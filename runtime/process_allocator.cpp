@@ -1,0 +1,33 @@
+#include <cstdlib>
+
+#include "runtime/runtime.h"
+
+namespace dusk {
+namespace {
+
+// Constant-initialised and trivially destructible, so it serves allocations
+// made before any constructor and after every destructor has run.
+constinit SmallBlockAllocator allocator;
+
+// Only the lock goes at exit; the static objects destroyed after this one
+// still allocate and release, without a lock.
+struct LockDestroyer {
+  constexpr LockDestroyer() = default;
+  ~LockDestroyer() { allocator.DestroyLock(); }
+};
+constinit LockDestroyer lockDestroyer;
+
+}  // namespace
+
+SmallBlockAllocator& ProcessAllocator() { return allocator; }
+
+void* AllocateAligned(std::size_t n, std::size_t alignment) {
+  // aligned_alloc wants a multiple of the alignment, and a size of 0 may give null.
+  std::size_t rounded = (n + alignment - 1) / alignment * alignment;
+  if (rounded < n) return nullptr;
+  return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
+}
+
+void ReleaseAligned(void* p) { std::free(p); }
+
+}  // namespace dusk
