@@ -1,0 +1,19 @@
+# The plug-in kind of the decoder, and the plug-ins its tests install.
+target_sources(dusk PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/plugin_blocks.cpp)
+
+dusk_add_test(plugin_blocks_test ${CMAKE_CURRENT_LIST_DIR}/plugin_blocks_test.cpp)
+
+if(DUSK_BUILD_TESTS)
+  # Plug-ins include only the interface header and export only its three functions.
+  function(dusk_test_plugin name source)
+    add_library(${name} MODULE ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES C_VISIBILITY_PRESET hidden)
+    target_compile_definitions(${name} PRIVATE ${ARGN})
+  endfunction()
+  dusk_test_plugin(ppm_plugin ${CMAKE_CURRENT_LIST_DIR}/test_plugins/ppm_plugin.c)
+  dusk_test_plugin(ppm_plugin_without_get_picture ${CMAKE_CURRENT_LIST_DIR}/test_plugins/ppm_plugin.c
+    PPM_PLUGIN_WITHOUT_GET_PICTURE)
+  dusk_test_plugin(liar_plugin ${CMAKE_CURRENT_LIST_DIR}/test_plugins/liar_plugin.c)
+endif()

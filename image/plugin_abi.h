@@ -1,0 +1,103 @@
+/* The interface between dusk and an image plug-in: what a plug-in library
+ * exports and what the host passes. A plug-in author compiles against this
+ * header alone; it is plain C so that a plug-in can be written in C or C++.
+ *
+ * A plug-in is a shared library that exports three C functions, IsSupported,
+ * GetPictureInfo and GetPicture, of the types below. The host looks for the
+ * plug-in of a picture by the picture's file extension, letter case kept:
+ * "title.ppm" is decoded by spi/ifppm.spi, "title.PPM" by spi/ifPPM.spi, both
+ * below the folder that was current when the process first resolved a name.
+ * A library that lacks one of the three exports is not used.
+ *
+ * The host always hands over the whole file in memory:
+ *  - IsSupported gets a null name and the address of the file's first bytes;
+ *    the file is at least DUSK_PLUGIN_HEADER_BYTES long, so the plug-in may
+ *    read that many bytes there. Nonzero means "I can decode this file".
+ *  - GetPictureInfo and GetPicture get the file's bytes, its length and the
+ *    flag DUSK_PLUGIN_IN_MEMORY. They return 0 on success, anything else on
+ *    failure.
+ *
+ * Blocks. GetPicture returns two blocks: the info block, a bitmap info header
+ * (40, 108 or 124 bytes, or the 12-byte core header) followed by its color
+ * table or, for 16 and 32 bits with bit fields after a 40-byte header, its
+ * three masks; and the pixel block, the rows that header describes (rows
+ * padded to 4 bytes, bottom-up for a positive height). The header's width and
+ * height must be the ones GetPictureInfo reported (the height may be negative
+ * for top-down rows). The host measures both blocks and refuses pictures that
+ * do not fit in them; it never reads outside them.
+ *
+ * On POSIX every block a plug-in hands out (the two blocks of GetPicture and
+ * the text block of DuskPluginPictureInfo) is a malloc block that the host
+ * frees with free; a handle is the block's address. The host frees every
+ * non-null handle it was given, whatever the function returned, so a plug-in
+ * sets a handle only to a block it leaves to the host. On 32-bit Windows the
+ * handles are local-memory handles (LocalAlloc), as the platform's plug-ins
+ * have always used.
+ *
+ * Plug-ins are called on the thread that decodes, never concurrently for one
+ * picture, and the progress callback is always null.
+ */
+#ifndef DUSK_IMAGE_PLUGIN_ABI_H_
+#define DUSK_IMAGE_PLUGIN_ABI_H_
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define DUSK_PLUGIN_CALL __stdcall
+#define DUSK_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define DUSK_PLUGIN_CALL
+#define DUSK_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* How many leading bytes IsSupported may read; shorter files are never
+ * offered to a plug-in. */
+enum { DUSK_PLUGIN_HEADER_BYTES = 2048 };
+
+/* The input flag: the buffer holds the whole file, the length is its size. */
+enum { DUSK_PLUGIN_IN_MEMORY = 1 };
+
+/* What GetPictureInfo fills. The host reads width and height; text_info is
+ * null or a block of text about the picture, which the host frees. */
+typedef struct DuskPluginPictureInfo {
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+  uint16_t x_density;
+  uint16_t y_density;
+  int16_t color_depth;
+  void* text_info;
+} DuskPluginPictureInfo;
+
+/* Never passed by this host; declared for completeness of the interface. */
+typedef int32_t(DUSK_PLUGIN_CALL* DuskPluginProgress)(int32_t done, int32_t total,
+                                                      intptr_t data);
+
+typedef int32_t(DUSK_PLUGIN_CALL DuskIsSupportedFn)(const char* name, const void* data);
+
+typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureInfoFn)(const char* buffer, int32_t length,
+                                                       uint32_t flag,
+                                                       DuskPluginPictureInfo* info);
+
+typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureFn)(const char* buffer, int32_t length,
+                                                   uint32_t flag, void** info_block,
+                                                   void** pixel_block,
+                                                   DuskPluginProgress progress,
+                                                   intptr_t progress_data);
+
+/* The three exports, declared here so that a plug-in's definitions are
+ * checked against the types above. */
+DUSK_PLUGIN_EXPORT DuskIsSupportedFn IsSupported;
+DUSK_PLUGIN_EXPORT DuskGetPictureInfoFn GetPictureInfo;
+DUSK_PLUGIN_EXPORT DuskGetPictureFn GetPicture;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* DUSK_IMAGE_PLUGIN_ABI_H_ */

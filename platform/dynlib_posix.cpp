@@ -1,0 +1,95 @@
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#elif defined(__APPLE__)
+#include <malloc/malloc.h>
+#endif
+
+#include "platform/codepage.h"
+#include "platform/dynlib.h"
+
+namespace dusk::platform {
+namespace {
+
+std::string SystemName(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c == '\\') {
+      out[i] = '/';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Library& Library::operator=(Library&& other) noexcept {
+  if (this != &other) {
+    Unload();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Library Library::Load(std::string_view name) {
+  if (name.empty()) return Library();
+  // A name with a "/" is taken as a path, never searched for, so a
+  // library of the same name elsewhere on the search path cannot stand in.
+  return Library(dlopen(SystemName(name).c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+LibraryFunction Library::Find(const char* symbol) const {
+  if (handle_ == nullptr) return nullptr;
+  return reinterpret_cast<LibraryFunction>(dlsym(handle_, symbol));
+}
+
+void Library::Unload() {
+  if (handle_ != nullptr) dlclose(handle_);
+  handle_ = nullptr;
+}
+
+bool IsLibraryLoaded(std::string_view name) {
+  if (name.empty()) return false;
+  void* handle = dlopen(SystemName(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);
+  return true;
+}
+
+void** LibraryBlock::Receive() {
+  Free();
+  return &handle_;
+}
+
+std::size_t LibraryBlock::Size() const {
+  if (handle_ == nullptr) return 0;
+#if defined(__GLIBC__)
+  return malloc_usable_size(handle_);
+#elif defined(__APPLE__)
+  return malloc_size(handle_);
+#else
+  // Without a way to measure a block, none is trusted to hold anything.
+  return 0;
+#endif
+}
+
+const unsigned char* LibraryBlock::Lock() const {
+  return static_cast<const unsigned char*>(handle_);
+}
+
+void LibraryBlock::Unlock() const {}
+
+void LibraryBlock::Free() {
+  free(handle_);
+  handle_ = nullptr;
+}
+
+}  // namespace dusk::platform
