@@ -17,3 +17,12 @@ if(DUSK_BUILD_TESTS)
     PPM_PLUGIN_WITHOUT_GET_PICTURE)
   dusk_test_plugin(liar_plugin ${CMAKE_CURRENT_LIST_DIR}/test_plugins/liar_plugin.c)
 endif()
+
+dusk_add_test(plugin_kind_test ${CMAKE_CURRENT_LIST_DIR}/plugin_kind_test.cpp)
+if(DUSK_BUILD_TESTS)
+  target_compile_definitions(plugin_kind_test PRIVATE
+    DUSK_PPM_PLUGIN="$<TARGET_FILE:ppm_plugin>"
+    DUSK_PPM_PLUGIN_WITHOUT_GET_PICTURE="$<TARGET_FILE:ppm_plugin_without_get_picture>"
+    DUSK_LIAR_PLUGIN="$<TARGET_FILE:liar_plugin>")
+  add_dependencies(plugin_kind_test ppm_plugin ppm_plugin_without_get_picture liar_plugin)
+endif()

@@ -7,16 +7,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/bitmap.h"
+
 namespace dusk {
 
-// True when info (infoSize bytes) starts with a bitmap header of 12, 40, 108
-// or 124 bytes that the renderer draws, for a picture of exactly width x
-// height pixels (the header's height may be negative: top-down rows),
-// followed by its whole color table (or the three masks of bit fields after a
-// 40-byte header), and when pixelSize bytes hold every row the header
-// describes. Compressed rows cannot be counted in advance; the renderer is
-// bounded by pixelSize for them.
+// True when info (infoSize bytes) holds a bitmap header that the renderer
+// draws, with its masks and color table, for a picture of exactly width x
+// height pixels (the header's height may be negative: top-down rows), and
+// pixelSize bytes hold every uncompressed row it describes. Compressed rows
+// cannot be counted in advance; the renderer reads them no further than
+// pixelSize.
 bool PluginBlocksFit(const unsigned char* info, std::size_t infoSize, std::size_t pixelSize,
                      std::int32_t width, std::int32_t height);
+
+// Draws the picture upright at (0, 0) into the bitmap selected into dc when
+// the blocks fit. The number of lines drawn; 0 when they do not fit or
+// nothing could be drawn.
+std::int32_t DrawPluginPicture(platform::DeviceContext* dc, std::int32_t width,
+                               std::int32_t height, const unsigned char* info,
+                               std::size_t infoSize, const unsigned char* pixels,
+                               std::size_t pixelSize);
 
 }  // namespace dusk

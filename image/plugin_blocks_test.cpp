@@ -51,9 +51,9 @@ TEST(PluginBlocksFitTest, HeaderTableAndRowsMustFitTheReportedPicture) {
     std::int32_t width = 3;
     std::int32_t height = 2;
   } cases[] = {
-      // 24 bits, 3 wide: rows of 9 bytes padded to 12.
-      {"24-bit rows", {}, 24, true},
-      {"24-bit one byte short", {}, 23, false},
+      // 24 bits, 3 wide: rows of 9 bytes padded to 12; the last needs no padding.
+      {"24-bit rows", {}, 21, true},
+      {"24-bit one byte short", {}, 20, false},
       {"top-down rows", {.height = -2}, 24, true},
       {"width differs from the report", {.width = 4}, 32, false},
       {"height differs from the report", {.height = 3}, 36, false},
@@ -66,18 +66,22 @@ TEST(PluginBlocksFitTest, HeaderTableAndRowsMustFitTheReportedPicture) {
       {"124-byte header", {.headerSize = 124}, 24, true},
       {"unknown header size", {.headerSize = 64}, 24, false},
       // 1 bit, 3 wide: one byte padded to 4; two colors.
-      {"1-bit with its table", {.bitCount = 1, .extra = 8}, 8, true},
-      {"1-bit table short", {.bitCount = 1, .extra = 7}, 8, false},
-      {"1-bit rows short", {.bitCount = 1, .extra = 8}, 7, false},
+      {"1-bit with its table", {.bitCount = 1, .extra = 8}, 5, true},
+      {"1-bit table short", {.bitCount = 1, .extra = 7}, 5, false},
+      {"1-bit rows short", {.bitCount = 1, .extra = 8}, 4, false},
+      {"2-bit", {.bitCount = 2, .extra = 16}, 5, true},
       {"8-bit full table", {.bitCount = 8, .extra = 1024}, 8, true},
       {"8-bit table one byte short", {.bitCount = 8, .extra = 1023}, 8, false},
       {"8-bit two colors used", {.bitCount = 8, .colorsUsed = 2, .extra = 8}, 8, true},
-      {"more colors than the depth has", {.bitCount = 4, .colorsUsed = 17, .extra = 68}, 8, false},
+      {"two colors used, table short", {.bitCount = 8, .colorsUsed = 2, .extra = 7}, 8, false},
+      {"more colors than the depth has", {.bitCount = 4, .colorsUsed = 17, .extra = 64}, 8, true},
       // Core header: 3-byte entries, 16 bits are rows of 6 padded to 8.
       {"core header 8-bit", {.headerSize = 12, .bitCount = 8, .extra = 768}, 8, true},
-      {"core header table short", {.headerSize = 12, .bitCount = 8, .extra = 767}, 8, false},
+      // A core table may be cut short; indices past it draw black.
+      {"core header table short", {.headerSize = 12, .bitCount = 8, .extra = 767}, 8, true},
       {"16-bit", {.bitCount = 16}, 16, true},
       {"32-bit", {.bitCount = 32}, 24, true},
+      {"52-byte header", {.headerSize = 52, .bitCount = 32, .compression = 3}, 24, true},
       {"32-bit rows short", {.bitCount = 32}, 23, false},
       {"bit fields masks", {.bitCount = 16, .compression = 3, .extra = 12}, 16, true},
       {"bit fields masks missing", {.bitCount = 16, .compression = 3, .extra = 11}, 16, false},
@@ -90,7 +94,6 @@ TEST(PluginBlocksFitTest, HeaderTableAndRowsMustFitTheReportedPicture) {
        false},
       {"run-length at the wrong depth", {.bitCount = 4, .compression = 1, .extra = 64}, 1, false},
       {"unknown compression", {.compression = 4}, 24, false},
-      {"2 bits per pixel", {.bitCount = 2, .extra = 16}, 8, false},
       {"0 bits per pixel", {.bitCount = 0}, 24, false},
   };
   for (const Case& c : cases) {
