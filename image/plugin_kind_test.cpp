@@ -51,8 +51,6 @@ class Target {
     dc_.reset(platform::CreateCompatibleDc(nullptr));
     platform::SelectObject(dc_.get(), bitmap_.get());
   }
-  ~Target() { dc_.reset(); }
-
   platform::DeviceContext* dc() const { return dc_.get(); }
 
   // Every pixel as 0x00BBGGRR, row by row.
@@ -67,7 +65,7 @@ class Target {
   std::int32_t width_;
   std::int32_t height_;
   platform::UniqueBitmap bitmap_;
-  platform::UniqueDc dc_;
+  platform::UniqueDc dc_;  // released before the bitmap it holds
 };
 
 class PluginKindTest : public ::testing::Test {
