@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "image/plugin_abi.h"
 #include "platform/bitmap.h"
 #include "platform/dib_format.h"
+#include "platform/dynlib.h"
 #include "platform/types.h"
 
 namespace dusk {
@@ -81,6 +83,8 @@ class ImageDecoder {
   std::int32_t GetPictureSize(std::int32_t* width, std::int32_t* height) const;
   std::int32_t DrawBmp(platform::DeviceContext* dc);
   std::int32_t DrawPicture(platform::DeviceContext* dc);
+  std::int32_t GetPluginSize(std::int32_t* width, std::int32_t* height) const;
+  std::int32_t DrawPlugin(platform::DeviceContext* dc);
 
   // BMP kind: pointers into the file's bytes, null when not active.
   const std::uint8_t* fileBytes_ = nullptr;
@@ -91,6 +95,14 @@ class ImageDecoder {
   platform::DibFormat format_;
   // Picture kind.
   std::unique_ptr<platform::Picture> picture_;
+  // Plug-in kind: the library and its entry points, the file it decodes
+  // (not owned), and the blocks of one Draw, held only while it runs.
+  platform::Library plugin_;
+  DuskGetPictureInfoFn* getPictureInfo_ = nullptr;
+  DuskGetPictureFn* getPicture_ = nullptr;
+  FileImage* source_ = nullptr;
+  platform::LibraryBlock pluginPixels_;
+  platform::LibraryBlock pluginInfo_;
 };
 
 class ImageDecoderFactory {

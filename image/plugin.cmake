@@ -1,6 +1,7 @@
 # The plug-in kind of the decoder, and the plug-ins its tests install.
 target_sources(dusk PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/plugin_blocks.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/plugin_blocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plugin_kind.cpp)
 
 dusk_add_test(plugin_blocks_test ${CMAKE_CURRENT_LIST_DIR}/plugin_blocks_test.cpp)
 

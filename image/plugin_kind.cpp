@@ -38,7 +38,6 @@ std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
   }
   if (isSupported(nullptr, file->GetContent()) == 0) return 1;
   plugin_ = std::move(library);
-  isSupported_ = isSupported;
   getPictureInfo_ = getPictureInfo;
   getPicture_ = getPicture;
   source_ = file;

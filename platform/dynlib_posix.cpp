@@ -1,34 +1,16 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
-#include <string>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #elif defined(__APPLE__)
 #include <malloc/malloc.h>
 #endif
 
-#include "platform/codepage.h"
 #include "platform/dynlib.h"
+#include "platform/file.h"
 
 namespace dusk::platform {
-namespace {
-
-std::string SystemName(std::string_view name) {
-  std::string out(name);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-    } else if (c == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 Library& Library::operator=(Library&& other) noexcept {
   if (this != &other) {
