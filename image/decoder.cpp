@@ -22,12 +22,14 @@ std::int32_t ImageDecoder::GetSize(std::int32_t* width, std::int32_t* height) {
   if (width == nullptr || height == nullptr) return 1;
   if (infoHeader_ != nullptr) return GetBmpSize(width, height);
   if (picture_) return GetPictureSize(width, height);
+  if (plugin_.IsLoaded()) return GetPluginSize(width, height);
   return 1;
 }
 
 std::int32_t ImageDecoder::Draw(platform::DeviceContext* dc) {
   if (infoHeader_ != nullptr) return DrawBmp(dc);
   if (picture_) return DrawPicture(dc);
+  if (plugin_.IsLoaded()) return DrawPlugin(dc);
   return 1;
 }
 
@@ -41,15 +43,10 @@ std::int32_t ImageDecoder::Release() {
     picture_.reset();
     return 0;
   }
+  plugin_.Unload();
   FreePluginBuffers();
   return 0;
 }
-
-// This build has no plug-in host: the plug-in kind accepts no file and holds
-// nothing.
-std::int32_t ImageDecoder::LoadPlugin(FileImage*) { return 1; }
-
-void ImageDecoder::FreePluginBuffers() {}
 
 namespace {
 

@@ -17,14 +17,16 @@
  *    flag DUSK_PLUGIN_IN_MEMORY. They return 0 on success, anything else on
  *    failure.
  *
- * Blocks. GetPicture returns two blocks: the info block, a bitmap info header
- * (40, 108 or 124 bytes, or the 12-byte core header) followed by its color
- * table or, for 16 and 32 bits with bit fields after a 40-byte header, its
- * three masks; and the pixel block, the rows that header describes (rows
- * padded to 4 bytes, bottom-up for a positive height). The header's width and
- * height must be the ones GetPictureInfo reported (the height may be negative
- * for top-down rows). The host measures both blocks and refuses pictures that
- * do not fit in them; it never reads outside them.
+ * Blocks. GetPicture returns two blocks: the info block, a bitmap info
+ * header (40, 52, 56, 108 or 124 bytes, or the 12-byte core header) followed
+ * by its color table or, for 16 and 32 bits with bit fields after a 40-byte
+ * header, its masks; and the pixel block, the rows that header describes
+ * (rows padded to 4 bytes, bottom-up for a positive height). The header's
+ * width and height must be the ones GetPictureInfo reported (the height may
+ * be negative for top-down rows). The host measures both blocks (on POSIX
+ * with malloc_usable_size, which may count a few spare bytes beyond the
+ * request) and refuses pictures that do not fit in them; it never reads
+ * outside them.
  *
  * On POSIX every block a plug-in hands out (the two blocks of GetPicture and
  * the text block of DuskPluginPictureInfo) is a malloc block that the host

@@ -63,7 +63,7 @@ std::int32_t ImageDecoder::GetPluginSize(std::int32_t* width, std::int32_t* heig
 std::int32_t ImageDecoder::DrawPlugin(platform::DeviceContext* dc) {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  if (GetPluginSize(&width, &height) != 0) {
+  if (GetSize(&width, &height) != 0) {
     Release();
     return 1;
   }

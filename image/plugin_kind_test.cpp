@@ -230,21 +230,30 @@ std::vector<std::uint8_t> LiarFile(const Lie& lie) {
   return bytes;
 }
 
+// Blocks are measured as the allocator reports them. The sanitizer's
+// allocator reports exactly what was asked for; glibc's may add a chunk's
+// spare bytes, and a block a few bytes short can then pass (its spare bytes
+// are still inside it). Cases about short blocks need the exact measure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBlocksMeasuredExactly = true;
+#else
+constexpr bool kBlocksMeasuredExactly = false;
+#endif
+
 TEST_F(PluginKindTest, BlocksThatDoNotFitTheReportedPictureAreNeverDrawn) {
   struct Case {
     const char* what;
     Lie lie;
     std::int32_t draw;
+    bool shortBlock = false;
   } cases[] = {
       {"honest", {}, 0},
       {"honest, with a text block", {.textBytes = 16}, 0},
       {"top-down rows", {.dibHeight = -3}, 0},
-      // Blocks are measured as the allocator sees them, which may round a
-      // request up; the short blocks here are short by more than that.
-      {"last row missing", {.pixelBytes = 24}, 1},
+      {"rows one byte short", {.pixelBytes = 35}, 1, true},
       {"no pixel block", {.pixelBytes = 0}, 1},
       {"no info block", {.infoBytes = 0}, 1},
-      {"header cut short", {.infoBytes = 24}, 1},
+      {"header cut short", {.infoBytes = 39}, 1, true},
       {"unknown header size", {.headerSize = 64, .infoBytes = 64}, 1},
       {"header wider than reported", {.dibWidth = 5, .pixelBytes = 48}, 1},
       {"header shorter than reported", {.dibHeight = 2}, 1},
@@ -252,12 +261,14 @@ TEST_F(PluginKindTest, BlocksThatDoNotFitTheReportedPictureAreNeverDrawn) {
       {"report not positive", {.reportWidth = 0, .reportHeight = 0}, 1},
       // 8 bits: rows of 4 bytes; every pixel indexes entry 0x80 of a gray table.
       {"8-bit with its table", {.bitCount = 8, .infoBytes = 40 + 1024, .pixelBytes = 12}, 0},
-      {"8-bit table four entries short",
-       {.bitCount = 8, .infoBytes = 40 + 1024 - 16, .pixelBytes = 12},
-       1},
+      {"8-bit table one byte short",
+       {.bitCount = 8, .infoBytes = 40 + 1023, .pixelBytes = 12},
+       1,
+       true},
       {"GetPicture fails after handing out blocks", {.pictureResult = 3}, 1},
   };
   for (const Case& c : cases) {
+    if (c.shortBlock && !kBlocksMeasuredExactly) continue;
     Loaded loaded(folder().Write("lie.liar", LiarFile(c.lie)));
     ASSERT_EQ(loaded.result, 0) << c.what;
     std::int32_t w = -1, h = -1;
