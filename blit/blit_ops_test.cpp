@@ -73,7 +73,9 @@ TEST_P(BlitOpsTest, KeyedSkipsExactlyTheKey) {
 }
 
 TEST_P(BlitOpsTest, Half) {
-  auto half = [](SurfaceImpl& d, const Surface& s) { d.BltHalf(s, 0, 0, nullptr, nullptr, nullptr); };
+  auto half = [](SurfaceImpl& d, const Surface& s) {
+    d.BltHalf(s, 0, 0, nullptr, nullptr, nullptr);
+  };
   EXPECT_EQ(One(0xFF000001u, 0x00000003u, half), 0x00000002u);
   EXPECT_EQ(One(0x80FFFFFFu, 0xC0FFFFFFu, half), 0x80FFFFFFu);
   EXPECT_EQ(One(Argb(0xF0, 1, 254, 0), Argb(0x3C, 0, 255, 255), half), Argb(0x30, 0, 254, 127));
@@ -124,7 +126,9 @@ TEST_P(BlitOpsTest, KeyedBlendSkipsTheKey) {
 }
 
 TEST_P(BlitOpsTest, Alpha) {
-  auto alpha = [](SurfaceImpl& d, const Surface& s) { d.BltAlpha(s, 0, 0, nullptr, nullptr, nullptr); };
+  auto alpha = [](SurfaceImpl& d, const Surface& s) {
+    d.BltAlpha(s, 0, 0, nullptr, nullptr, nullptr);
+  };
   EXPECT_EQ(One(Argb(255, 1, 128, 255), Argb(7, 200, 200, 200), alpha), Argb(0, 1, 128, 255));
   EXPECT_EQ(One(Argb(0, 1, 128, 255), Argb(7, 200, 201, 202), alpha), Argb(0, 200, 201, 202));
   const std::uint32_t mid = Packed() ? 127 : 126;
@@ -219,7 +223,7 @@ TEST_P(BlitOpsTest, AddColorAndSubColor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, BlitOpsTest,
-                         ::testing::Values(Variant::kPlain, Variant::kPacked),
+                         ::testing::ValuesIn(testing::Variants()),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 }  // namespace

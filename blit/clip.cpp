@@ -25,9 +25,7 @@ struct Box {
 Box ToBox(const Rect& r) { return Box{r.left, r.top, r.right, r.bottom}; }
 
 Rect ToRect(const Box& b) {
-  auto c = [](i64 v) {
-    return static_cast<std::int32_t>(std::clamp<i64>(v, -kMax32 - 1, kMax32));
-  };
+  auto c = [](i64 v) { return static_cast<std::int32_t>(std::clamp<i64>(v, -kMax32 - 1, kMax32)); };
   return Rect{c(b.left), c(b.top), c(b.right), c(b.bottom)};
 }
 

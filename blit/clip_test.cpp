@@ -282,8 +282,7 @@ TEST_P(StepTest, MirroredStretchBeyondTwiceStaysInsideTheRectangle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, StepTest,
-                         ::testing::Values(Variant::kPlain, Variant::kPacked),
+INSTANTIATE_TEST_SUITE_P(Variants, StepTest, ::testing::ValuesIn(testing::Variants()),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "blit/test_util.h"
 
+// The packed family is built where SSE2 is.
+#if defined(__SSE2__)
 namespace dusk {
 namespace {
 
@@ -16,9 +18,8 @@ using testing::Make;
 
 using Op6 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, const Rect*,
                                           const Size*, const Rect*);
-using Op8 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
-                                          std::uint32_t, std::uint32_t, const Rect*, const Size*,
-                                          const Rect*);
+using Op8 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, std::uint32_t,
+                                          std::uint32_t, const Rect*, const Size*, const Rect*);
 
 // How the packed result may differ from the plain one.
 enum class Diff { kNone, kAddAlpha, kSubAlpha, kAlphaWeights, kBlendAlpha };
@@ -96,8 +97,8 @@ Pixel32 RandomPixel(Random& rnd, std::uint32_t key) {
   if (pick < 20) return key;
   if (pick < 30) return key | (std::uint32_t(rnd.In(1, 255)) << 24);  // key colours, not the key
   const std::uint32_t rgb = rnd.Word() & 0xFFFFFFu;
-  if (pick < 45) return rgb;                   // alpha 0
-  if (pick < 60) return rgb | 0xFF000000u;     // alpha 255
+  if (pick < 45) return rgb;                // alpha 0
+  if (pick < 60) return rgb | 0xFF000000u;  // alpha 255
   return rnd.Word();
 }
 
@@ -132,7 +133,8 @@ Pixel32 PackedFrom(Diff diff, Pixel32 p, Pixel32 s, Pixel32 d, const Case& c) {
     case Diff::kSubAlpha:
       return (p & 0xFFFFFFu) | (da > sa ? da - sa : 0u) << 24;
     case Diff::kBlendAlpha: {
-      const std::uint32_t a = std::min(255u, sa * (c.srcMul >> 24) / 256 + da * (c.dstMul >> 24) / 256);
+      const std::uint32_t a =
+          std::min(255u, sa * (c.srcMul >> 24) / 256 + da * (c.dstMul >> 24) / 256);
       return (p & 0xFFFFFFu) | a << 24;
     }
     case Diff::kAlphaWeights: {
@@ -207,8 +209,8 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
 
     for (const Op& op : kOps) {
       SCOPED_TRACE(::testing::Message()
-                   << "round " << round << " " << op.name << " src " << sw << "x" << sh
-                   << " dst " << dw << "x" << dh << " at " << c.x << "," << c.y);
+                   << "round " << round << " " << op.name << " src " << sw << "x" << sh << " dst "
+                   << dw << "x" << dh << " at " << c.x << "," << c.y);
       SurfaceImplPlain plain;
       SurfaceImplMmx packed;
       Make(plain, dw, dh, before);
@@ -232,8 +234,8 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
           const Pixel32 d = before[y * dw + x];
           const Pixel32 p = plain.GetPixel(x, y);
           const Pixel32 q = packed.GetPixel(x, y);
-          const bool written = x >= inside.left && x < inside.right && y >= inside.top &&
-                               y < inside.bottom;
+          const bool written =
+              x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
           if (!written) {
             ASSERT_EQ(p, d) << "plain wrote outside dstRect at " << x << "," << y;
             ASSERT_EQ(q, d) << "packed wrote outside dstRect at " << x << "," << y;
@@ -246,8 +248,8 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
             continue;
           }
           CheckPlainRule(op.diff, p, s, d);
-          ASSERT_EQ(q, PackedFrom(op.diff, p, s, d, c)) << x << "," << y << " s " << std::hex
-                                                        << s << " d " << d << " plain " << p;
+          ASSERT_EQ(q, PackedFrom(op.diff, p, s, d, c))
+              << x << "," << y << " s " << std::hex << s << " d " << d << " plain " << p;
         }
       }
     }
@@ -258,3 +260,4 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
 
 }  // namespace
 }  // namespace dusk
+#endif  // defined(__SSE2__)

@@ -19,7 +19,9 @@ struct Vec {
   __m128i v;
 };
 
-inline Vec Load4(const Pixel32* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+inline Vec Load4(const Pixel32* p) {
+  return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
+}
 inline void Store4(Pixel32* p, Vec a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
 // One pixel in lane 0, the other lanes 0.
 inline Vec Load1(Pixel32 p) { return {_mm_cvtsi32_si128(static_cast<int>(p))}; }

@@ -15,13 +15,15 @@ TEST(CreateSurfaceImplTest, LevelsChooseTheVariant) {
     auto impl = CreateSurfaceImpl(level);
     EXPECT_NE(dynamic_cast<SurfaceImplPlain*>(impl.get()), nullptr) << level;
   }
+#if defined(__SSE2__)
   for (std::int32_t level : {3, 4}) {
     auto impl = CreateSurfaceImpl(level);
     EXPECT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << level;
   }
+#endif
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 TEST(CreateSurfaceImplTest, SurfacesOnThisProcessorArePacked) {
   // Every x86-64 processor has MMX.
   EXPECT_GE(CpuLevel(), 3);
@@ -36,8 +38,8 @@ class RateTest : public ::testing::TestWithParam<testing::Variant> {
  protected:
   RateTest() {
     Make(src_, 4, 2,
-         {0x00102030u, 0x80FF8040u, 0xFF0000FFu, 0x00000000u, 0x40FFFFFFu, 0x00102030u,
-          0xC0123456u, 0x10ABCDEFu});
+         {0x00102030u, 0x80FF8040u, 0xFF0000FFu, 0x00000000u, 0x40FFFFFFu, 0x00102030u, 0xC0123456u,
+          0x10ABCDEFu});
     src_.SetColorKey(0x10, 0x20, 0x30);
   }
   std::unique_ptr<SurfaceImpl> Dst() {
@@ -95,13 +97,14 @@ TEST_P(RateTest, ByRateBlendsByTheSourceAlphaFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, RateTest,
-                         ::testing::Values(testing::Variant::kPlain, testing::Variant::kPacked),
+                         ::testing::ValuesIn(testing::Variants()),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 TEST(SurfaceBlitTest, BltAlphaFadeIsAlphaBlendByLevel) {
   Surface src, faded, blended;
-  Make(src, 3, 3, {0xFF102030u, 0x80405060u, 0x00708090u, 0x10FFFFFFu, 0xF0000000u, 0x7F7F7F7Fu,
-                   0xFFFFFFFFu, 0x01010101u, 0x00000000u});
+  Make(src, 3, 3,
+       {0xFF102030u, 0x80405060u, 0x00708090u, 0x10FFFFFFu, 0xF0000000u, 0x7F7F7F7Fu, 0xFFFFFFFFu,
+        0x01010101u, 0x00000000u});
   Make(faded, 4, 4, std::vector<Pixel32>(16, 0x00C0C0C0u));
   Make(blended, 4, 4, std::vector<Pixel32>(16, 0x00C0C0C0u));
   EXPECT_EQ(faded.BltAlphaFade(src, 1, 0, 100), 0);
@@ -128,8 +131,8 @@ TEST(SurfaceBlitTest, BltAnchoredPlacesTheSource) {
     EXPECT_EQ(canvas.BltAnchored(&src, 50, 50, c.anchor, 256), 0);
     for (std::int32_t y = 0; y < 100; ++y) {
       for (std::int32_t x = 0; x < 100; ++x) {
-        const bool inside = x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top &&
-                            y < c.drawn.bottom;
+        const bool inside =
+            x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
         ASSERT_EQ(canvas.GetImpl()->GetPixel(x, y), inside ? 0x00FFFFFFu : 0u)
             << "anchor " << c.anchor << " at " << x << "," << y;
       }

@@ -1,5 +1,7 @@
 #include "blit/surface_impl_mmx.h"
 
+#if defined(__SSE2__)
+
 #include "blit/alpha_blend_tables.h"
 #include "blit/packed.h"
 #include "blit/walk.h"
@@ -28,9 +30,7 @@ struct KeepAlpha {
 };
 
 struct HalfRule {
-  Vec operator()(Vec s, Vec d) const {
-    return Add32(s & d, Srl32<1>(s ^ d) & Splat32(0x7F7F7Fu));
-  }
+  Vec operator()(Vec s, Vec d) const { return Add32(s & d, Srl32<1>(s ^ d) & Splat32(0x7F7F7Fu)); }
 };
 
 // Saturating over all four bytes, alpha included.
@@ -119,36 +119,39 @@ struct KeyedRgb {
   }
 };
 
-// Unscaled rows: four pixels per step, then the rest one by one. Mirrored
-// rows gather each block's source pixels from right to left into the lanes.
+// Rows: eight pixels per step (two registers), then four, then the rest one
+// by one. Mirrored rows gather each block's source pixels from right to left
+// into the lanes.
 template <bool kMirror, class Rule>
 struct PackedRow {
   Rule rule;
+  Vec Source(const Pixel32* s, std::int32_t w, std::int32_t i) const {
+    return kMirror ? Reverse4(Load4(s + (w - 4 - i))) : Load4(s + i);
+  }
   void operator()(Pixel32* d, const Pixel32* s, std::int32_t w) const {
     std::int32_t i = 0;
+    for (; i + 8 <= w; i += 8) {
+      const Vec s0 = Source(s, w, i);
+      const Vec s1 = Source(s, w, i + 4);
+      const Vec d0 = Load4(d + i);
+      const Vec d1 = Load4(d + i + 4);
+      Store4(d + i, rule(s0, d0));
+      Store4(d + i + 4, rule(s1, d1));
+    }
     for (; i + 4 <= w; i += 4) {
-      const Vec sv = kMirror ? Reverse4(Load4(s + (w - 4 - i))) : Load4(s + i);
+      const Vec sv = Source(s, w, i);
       Store4(d + i, rule(sv, Load4(d + i)));
     }
     for (; i < w; ++i) d[i] = Lane0(rule(Load1(kMirror ? s[w - 1 - i] : s[i]), Load1(d[i])));
   }
 };
 
-// Stepped rows: one pixel at a time.
-template <class Rule>
-struct PackedPixel {
-  Rule rule;
-  void operator()(Pixel32& d, Pixel32 s) const { d = Lane0(rule(Load1(s), Load1(d))); }
-};
-
-using MoveRow = PackedRow<false, Copy>;
-
 template <bool kMirror, class Row, class Rule>
 std::int32_t RunPacked(SurfaceImpl& dst, const Surface& src, std::int32_t x, std::int32_t y,
                        const Rect* srcRect, const Size* dstSize, const Rect* clip, const Row& row,
                        Rule rule) {
   const std::int32_t r =
-      Run<kMirror>(dst, src, x, y, srcRect, dstSize, clip, row, PackedPixel<Rule>{rule});
+      Run<kMirror>(dst, src, x, y, srcRect, dstSize, clip, row, PackedRow<false, Rule>{rule});
   Finish();
   return r;
 }
@@ -192,208 +195,196 @@ constexpr bool kMirrored = true;
 }  // namespace
 
 std::int32_t SurfaceImplMmx::BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
-                                        const Rect* srcRect, const Size* dstSize,
-                                        const Rect* clip) {
+                                      const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Copy>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::Blt(const Surface& src, std::int32_t x, std::int32_t y,
-                                   const Rect* srcRect, const Size* dstSize, const Rect* clip) {
+                                 const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return RunPacked<kNormal>(*this, src, x, y, srcRect, dstSize, clip, MoveRow{}, Copy{});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedHalf(const Surface& src, std::int32_t x, std::int32_t y,
-                                            const Rect* srcRect, const Size* dstSize,
-                                            const Rect* clip) {
-  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip,
-                       Keyed<HalfRule>{KeyOf(src), {}});
+                                          const Rect* srcRect, const Size* dstSize,
+                                          const Rect* clip) {
+  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<HalfRule>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltHalf(const Surface& src, std::int32_t x, std::int32_t y,
-                                       const Rect* srcRect, const Size* dstSize,
-                                       const Rect* clip) {
+                                     const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, HalfRule{});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                             std::uint32_t dstMul, std::uint32_t srcMul,
-                                             const Rect* srcRect, const Size* dstSize,
-                                             const Rect* clip) {
+                                           std::uint32_t dstMul, std::uint32_t srcMul,
+                                           const Rect* srcRect, const Size* dstSize,
+                                           const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip,
                        Keyed<Blend>{KeyOf(src), {WeightsOf(dstMul), WeightsOf(srcMul)}});
 }
 
 std::int32_t SurfaceImplMmx::BltBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                        std::uint32_t dstMul, std::uint32_t srcMul,
-                                        const Rect* srcRect, const Size* dstSize,
-                                        const Rect* clip) {
+                                      std::uint32_t dstMul, std::uint32_t srcMul,
+                                      const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip,
                        Blend{WeightsOf(dstMul), WeightsOf(srcMul)});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedAdd(const Surface& src, std::int32_t x, std::int32_t y,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip) {
+                                         const Rect* srcRect, const Size* dstSize,
+                                         const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Add>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltAdd(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) {
+                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Add{});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedSub(const Surface& src, std::int32_t x, std::int32_t y,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip) {
+                                         const Rect* srcRect, const Size* dstSize,
+                                         const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Sub>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltSub(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) {
+                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Sub{});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedRgb(const Surface& src, std::int32_t x, std::int32_t y,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip) {
+                                         const Rect* srcRect, const Size* dstSize,
+                                         const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, KeyedRgb<Rgb>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltRgb(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) {
+                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Rgb{});
 }
 
 std::int32_t SurfaceImplMmx::BltAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                             std::uint32_t dstMul, std::uint32_t srcMul,
-                                             const Rect* srcRect, const Size* dstSize,
-                                             const Rect* clip) {
+                                           std::uint32_t dstMul, std::uint32_t srcMul,
+                                           const Rect* srcRect, const Size* dstSize,
+                                           const Rect* clip) {
   return DrawAlphaBlend<kNormal>(*this, src, x, y, dstMul, srcMul, srcRect, dstSize, clip);
 }
 
 std::int32_t SurfaceImplMmx::BltAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                                        const Rect* srcRect, const Size* dstSize,
-                                        const Rect* clip) {
+                                      const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Alpha{});
 }
 
-std::int32_t SurfaceImplMmx::BltKeyedKeepAlpha(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip,
-                       Keyed<KeepAlpha>{KeyOf(src), {}});
+std::int32_t SurfaceImplMmx::BltKeyedKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
+                                               const Rect* srcRect, const Size* dstSize,
+                                               const Rect* clip) {
+  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<KeepAlpha>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                                            const Rect* srcRect, const Size* dstSize,
-                                            const Rect* clip) {
+                                          const Rect* srcRect, const Size* dstSize,
+                                          const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, KeepAlpha{});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                              const Rect* srcRect, const Size* dstSize,
-                                              const Rect* clip) {
+                                            const Rect* srcRect, const Size* dstSize,
+                                            const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Copy>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                         const Rect* srcRect, const Size* dstSize,
-                                         const Rect* clip) {
+                                       const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Copy{});
 }
 
-std::int32_t SurfaceImplMmx::BltKeyedHalfMirror(const Surface& src, std::int32_t x,
-                                                  std::int32_t y, const Rect* srcRect,
-                                                  const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
-                         Keyed<HalfRule>{KeyOf(src), {}});
+std::int32_t SurfaceImplMmx::BltKeyedHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                const Rect* srcRect, const Size* dstSize,
+                                                const Rect* clip) {
+  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<HalfRule>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                             const Rect* srcRect, const Size* dstSize,
-                                             const Rect* clip) {
+                                           const Rect* srcRect, const Size* dstSize,
+                                           const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, HalfRule{});
 }
 
-std::int32_t SurfaceImplMmx::BltKeyedBlendMirror(const Surface& src, std::int32_t x,
-                                                   std::int32_t y, std::uint32_t dstMul,
-                                                   std::uint32_t srcMul, const Rect* srcRect,
-                                                   const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplMmx::BltKeyedBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                 std::uint32_t dstMul, std::uint32_t srcMul,
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
                          Keyed<Blend>{KeyOf(src), {WeightsOf(dstMul), WeightsOf(srcMul)}});
 }
 
 std::int32_t SurfaceImplMmx::BltBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                              std::uint32_t dstMul, std::uint32_t srcMul,
-                                              const Rect* srcRect, const Size* dstSize,
-                                              const Rect* clip) {
+                                            std::uint32_t dstMul, std::uint32_t srcMul,
+                                            const Rect* srcRect, const Size* dstSize,
+                                            const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
                          Blend{WeightsOf(dstMul), WeightsOf(srcMul)});
 }
 
-std::int32_t SurfaceImplMmx::BltKeyedAddMirror(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplMmx::BltKeyedAddMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                               const Rect* srcRect, const Size* dstSize,
+                                               const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Add>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltAddMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                            const Rect* srcRect, const Size* dstSize,
-                                            const Rect* clip) {
+                                          const Rect* srcRect, const Size* dstSize,
+                                          const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Add{});
 }
 
-std::int32_t SurfaceImplMmx::BltKeyedSubMirror(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplMmx::BltKeyedSubMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                               const Rect* srcRect, const Size* dstSize,
+                                               const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Sub>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltSubMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                            const Rect* srcRect, const Size* dstSize,
-                                            const Rect* clip) {
+                                          const Rect* srcRect, const Size* dstSize,
+                                          const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Sub{});
 }
 
-std::int32_t SurfaceImplMmx::BltKeyedRgbMirror(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
-                         KeyedRgb<Rgb>{KeyOf(src), {}});
+std::int32_t SurfaceImplMmx::BltKeyedRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                               const Rect* srcRect, const Size* dstSize,
+                                               const Rect* clip) {
+  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, KeyedRgb<Rgb>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplMmx::BltRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                            const Rect* srcRect, const Size* dstSize,
-                                            const Rect* clip) {
+                                          const Rect* srcRect, const Size* dstSize,
+                                          const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Rgb{});
 }
 
-std::int32_t SurfaceImplMmx::BltAlphaBlendMirror(const Surface& src, std::int32_t x,
-                                                   std::int32_t y, std::uint32_t dstMul,
-                                                   std::uint32_t srcMul, const Rect* srcRect,
-                                                   const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplMmx::BltAlphaBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                 std::uint32_t dstMul, std::uint32_t srcMul,
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip) {
   return DrawAlphaBlend<kMirrored>(*this, src, x, y, dstMul, srcMul, srcRect, dstSize, clip);
 }
 
 std::int32_t SurfaceImplMmx::BltAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                              const Rect* srcRect, const Size* dstSize,
-                                              const Rect* clip) {
+                                            const Rect* srcRect, const Size* dstSize,
+                                            const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Alpha{});
 }
 
 std::int32_t SurfaceImplMmx::BltKeyedKeepAlphaMirror(const Surface& src, std::int32_t x,
-                                                       std::int32_t y, const Rect* srcRect,
-                                                       const Size* dstSize, const Rect* clip) {
+                                                     std::int32_t y, const Rect* srcRect,
+                                                     const Size* dstSize, const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
                          Keyed<KeepAlpha>{KeyOf(src), {}});
 }
 
-std::int32_t SurfaceImplMmx::BltKeepAlphaMirror(const Surface& src, std::int32_t x,
-                                                  std::int32_t y, const Rect* srcRect,
-                                                  const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplMmx::BltKeepAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                const Rect* srcRect, const Size* dstSize,
+                                                const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, KeepAlpha{});
 }
 
@@ -406,3 +397,5 @@ std::int32_t SurfaceImplMmx::SubColor(std::uint32_t color, const Rect* rect) {
 }
 
 }  // namespace dusk
+
+#endif  // defined(__SSE2__)

@@ -1,7 +1,5 @@
 #include "blit/surface_impl_plain.h"
 
-#include <cstring>
-
 #include "blit/alpha_blend_tables.h"
 #include "blit/walk.h"
 #include "blit/word_math.h"
@@ -48,8 +46,8 @@ struct Blend {
 struct Alpha {
   void operator()(Pixel32& d, Pixel32 s) const {
     const std::uint32_t a = s >> 24;
-    const std::uint32_t p = a == 255 ? 256 : a;
-    const std::uint32_t q = a == 0 ? 256 : 255 - a;
+    const std::uint32_t p = a + (a == 255);
+    const std::uint32_t q = 255 - a + (a == 0);
     d = Weighted(s, UniformWeights(p), d, UniformWeights(q));
   }
 };
@@ -90,18 +88,11 @@ struct PixelRow {
   }
 };
 
-// An unscaled plain copy is one block move per row.
-struct MoveRow {
-  void operator()(Pixel32* d, const Pixel32* s, std::int32_t w) const {
-    std::memmove(d, s, std::size_t(w) * sizeof(Pixel32));
-  }
-};
-
 template <bool kMirror, class Rule>
 std::int32_t Draw(SurfaceImpl& dst, const Surface& src, std::int32_t x, std::int32_t y,
                   const Rect* srcRect, const Size* dstSize, const Rect* clip, Rule rule) {
   return Run<kMirror>(dst, src, x, y, srcRect, dstSize, clip, PixelRow<kMirror, Rule>{rule},
-                      rule);
+                      PixelRow<false, Rule>{rule});
 }
 
 template <bool kMirror>
@@ -137,19 +128,17 @@ std::int32_t SurfaceImplPlain::BltKeyed(const Surface& src, std::int32_t x, std:
 
 std::int32_t SurfaceImplPlain::Blt(const Surface& src, std::int32_t x, std::int32_t y,
                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return Run<kNormal>(*this, src, x, y, srcRect, dstSize, clip, MoveRow{}, Copy{});
+  return Run<kNormal>(*this, src, x, y, srcRect, dstSize, clip, MoveRow{}, MoveRow{});
 }
 
 std::int32_t SurfaceImplPlain::BltKeyedHalf(const Surface& src, std::int32_t x, std::int32_t y,
                                             const Rect* srcRect, const Size* dstSize,
                                             const Rect* clip) {
-  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip,
-                       Keyed<HalfRule>{KeyOf(src), {}});
+  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<HalfRule>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplPlain::BltHalf(const Surface& src, std::int32_t x, std::int32_t y,
-                                       const Rect* srcRect, const Size* dstSize,
-                                       const Rect* clip) {
+                                       const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, HalfRule{});
 }
 
@@ -176,8 +165,7 @@ std::int32_t SurfaceImplPlain::BltKeyedAdd(const Surface& src, std::int32_t x, s
 }
 
 std::int32_t SurfaceImplPlain::BltAdd(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) {
+                                      const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Add{});
 }
 
@@ -188,8 +176,7 @@ std::int32_t SurfaceImplPlain::BltKeyedSub(const Surface& src, std::int32_t x, s
 }
 
 std::int32_t SurfaceImplPlain::BltSub(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) {
+                                      const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Sub{});
 }
 
@@ -200,8 +187,7 @@ std::int32_t SurfaceImplPlain::BltKeyedRgb(const Surface& src, std::int32_t x, s
 }
 
 std::int32_t SurfaceImplPlain::BltRgb(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) {
+                                      const Rect* srcRect, const Size* dstSize, const Rect* clip) {
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Rgb{});
 }
 
@@ -218,11 +204,10 @@ std::int32_t SurfaceImplPlain::BltAlpha(const Surface& src, std::int32_t x, std:
   return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Alpha{});
 }
 
-std::int32_t SurfaceImplPlain::BltKeyedKeepAlpha(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip,
-                       Keyed<KeepAlpha>{KeyOf(src), {}});
+std::int32_t SurfaceImplPlain::BltKeyedKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip) {
+  return Draw<kNormal>(*this, src, x, y, srcRect, dstSize, clip, Keyed<KeepAlpha>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplPlain::BltKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
@@ -246,8 +231,7 @@ std::int32_t SurfaceImplPlain::BltMirror(const Surface& src, std::int32_t x, std
 std::int32_t SurfaceImplPlain::BltKeyedHalfMirror(const Surface& src, std::int32_t x,
                                                   std::int32_t y, const Rect* srcRect,
                                                   const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
-                         Keyed<HalfRule>{KeyOf(src), {}});
+  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<HalfRule>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplPlain::BltHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
@@ -272,9 +256,9 @@ std::int32_t SurfaceImplPlain::BltBlendMirror(const Surface& src, std::int32_t x
                          Blend{WeightsOf(dstMul), WeightsOf(srcMul)});
 }
 
-std::int32_t SurfaceImplPlain::BltKeyedAddMirror(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplPlain::BltKeyedAddMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Add>{KeyOf(src), {}});
 }
 
@@ -284,9 +268,9 @@ std::int32_t SurfaceImplPlain::BltAddMirror(const Surface& src, std::int32_t x, 
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Add{});
 }
 
-std::int32_t SurfaceImplPlain::BltKeyedSubMirror(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplPlain::BltKeyedSubMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip) {
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Keyed<Sub>{KeyOf(src), {}});
 }
 
@@ -296,11 +280,10 @@ std::int32_t SurfaceImplPlain::BltSubMirror(const Surface& src, std::int32_t x, 
   return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, Sub{});
 }
 
-std::int32_t SurfaceImplPlain::BltKeyedRgbMirror(const Surface& src, std::int32_t x,
-                                                 std::int32_t y, const Rect* srcRect,
-                                                 const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip,
-                         KeyedRgb<Rgb>{KeyOf(src), {}});
+std::int32_t SurfaceImplPlain::BltKeyedRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip) {
+  return Draw<kMirrored>(*this, src, x, y, srcRect, dstSize, clip, KeyedRgb<Rgb>{KeyOf(src), {}});
 }
 
 std::int32_t SurfaceImplPlain::BltRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,

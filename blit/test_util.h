@@ -13,9 +13,21 @@ namespace dusk::testing {
 
 enum class Variant { kPlain, kPacked };
 
+// The variants this build has; the packed one needs SSE2.
+inline std::vector<Variant> Variants() {
+#if defined(__SSE2__)
+  return {Variant::kPlain, Variant::kPacked};
+#else
+  return {Variant::kPlain};
+#endif
+}
+
 inline std::unique_ptr<SurfaceImpl> MakeImpl(Variant v) {
-  if (v == Variant::kPlain) return std::make_unique<SurfaceImplPlain>();
-  return std::make_unique<SurfaceImplMmx>();
+#if defined(__SSE2__)
+  if (v == Variant::kPacked) return std::make_unique<SurfaceImplMmx>();
+#endif
+  (void)v;
+  return std::make_unique<SurfaceImplPlain>();
 }
 
 inline const char* VariantName(Variant v) { return v == Variant::kPlain ? "Plain" : "Packed"; }
