@@ -14,6 +14,10 @@
 
 namespace dusk::platform {
 
+// Non-zero while the process has never started a second thread (it stays zero
+// where the system cannot tell).
+extern const char* const singleThreaded;
+
 class Mutex {
  public:
   constexpr Mutex() = default;
@@ -21,7 +25,13 @@ class Mutex {
   Mutex& operator=(const Mutex&) = delete;
 
   // Not recursive: a thread that holds the lock must not enter it again.
-  void Enter() noexcept;
+  void Enter() noexcept {
+    if (*singleThreaded) {
+      held_.store(true, std::memory_order_relaxed);
+    } else if (held_.exchange(true, std::memory_order_acquire)) {
+      EnterContended();
+    }
+  }
   void Leave() noexcept { held_.store(false, std::memory_order_release); }
 
  private:

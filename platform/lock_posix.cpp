@@ -18,24 +18,17 @@ inline void Pause() {
 #endif
 }
 
-// True only while no second thread has ever started.
-inline bool SingleThreaded() {
-#if __has_include(<sys/single_threaded.h>)
-  return __libc_single_threaded;
-#else
-  return false;
+#if !__has_include(<sys/single_threaded.h>)
+constexpr char kNeverKnown = 0;
 #endif
-}
 
 }  // namespace
 
-void Mutex::Enter() noexcept {
-  if (SingleThreaded()) {
-    held_.store(true, std::memory_order_relaxed);
-    return;
-  }
-  if (held_.exchange(true, std::memory_order_acquire)) EnterContended();
-}
+#if __has_include(<sys/single_threaded.h>)
+const char* const singleThreaded = &__libc_single_threaded;
+#else
+const char* const singleThreaded = &kNeverKnown;
+#endif
 
 void Mutex::EnterContended() noexcept {
   for (int round = 0;; ++round) {

@@ -1,25 +1,26 @@
 #include <cstdlib>
+#include <type_traits>
 
 #include "runtime/runtime.h"
 
 namespace dusk {
-namespace {
 
 // Constant-initialised and trivially destructible, so it serves allocations
 // made before any constructor and after every destructor has run.
-constinit SmallBlockAllocator allocator;
+constinit SmallBlockAllocator detail::processAllocator;
+static_assert(std::is_trivially_destructible_v<SmallBlockAllocator>);
+
+namespace {
 
 // Only the lock goes at exit; the static objects destroyed after this one
 // still allocate and release, without a lock.
 struct LockDestroyer {
   constexpr LockDestroyer() = default;
-  ~LockDestroyer() { allocator.DestroyLock(); }
+  ~LockDestroyer() { detail::processAllocator.DestroyLock(); }
 };
 constinit LockDestroyer lockDestroyer;
 
 }  // namespace
-
-SmallBlockAllocator& ProcessAllocator() { return allocator; }
 
 void* AllocateAligned(std::size_t n, std::size_t alignment) {
   // aligned_alloc wants a multiple of the alignment, and a size of 0 may give null.

@@ -16,9 +16,13 @@
 
 namespace dusk {
 
+namespace detail {
+extern constinit SmallBlockAllocator processAllocator;
+}  // namespace detail
+
 // The process-wide allocator. It is never destroyed; its lock is destroyed by
 // a static destructor at exit, and later calls run without it.
-SmallBlockAllocator& ProcessAllocator();
+inline SmallBlockAllocator& ProcessAllocator() { return detail::processAllocator; }
 
 inline void* Allocate(std::size_t n) { return ProcessAllocator().Allocate(n); }
 inline void Release(void* p) { ProcessAllocator().Release(p); }

@@ -4,32 +4,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "runtime/poison.h"
-
 namespace dusk {
-namespace {
 
-// malloc(0) may return null, which operator new would take for no memory.
-void* HeapAllocate(std::size_t n) { return std::malloc(n == 0 ? 1 : n); }
-
-[[noreturn]] void BadRelease() {
-  std::fputs("dusk: released address is not a pool block in use\n", stderr);
-  std::abort();
-}
-
-}  // namespace
-
-void* SmallBlockAllocator::Allocate(std::size_t n) {
-  // The lock guards only the pool, so large requests never touch it.
-  if (n > kBlockSize) return HeapAllocate(n);
-  Lock* lock = lock_.load(std::memory_order_acquire);
-  if (!lock) {
-    // Set while the lock is made: the lock's own memory, and requests of
-    // threads that arrive meanwhile, come from the heap.
-    if (creatingLock_.exchange(true, std::memory_order_acq_rel)) return HeapAllocate(n);
-    lock = CreateLock();
-    creatingLock_.store(false, std::memory_order_release);
-  }
+void* SmallBlockAllocator::AllocateWithoutLock(std::size_t n) {
+  // Set while the lock is made: the lock's own memory, and requests of
+  // threads that arrive meanwhile, come from the heap.
+  if (creatingLock_.exchange(true, std::memory_order_acq_rel)) return HeapAllocate(n);
+  Lock* lock = CreateLock();
+  creatingLock_.store(false, std::memory_order_release);
   void* block;
   {
     LockHolder hold(lock);
@@ -38,13 +20,13 @@ void* SmallBlockAllocator::Allocate(std::size_t n) {
   return block ? block : HeapAllocate(n);
 }
 
-void SmallBlockAllocator::Release(void* p) {
-  if (!Owns(p)) {
-    std::free(p);
-    return;
-  }
-  LockHolder hold(lock_.load(std::memory_order_acquire));
-  ReturnBlock(p);
+// Out of line: the compiler cannot tell that an address reaching it lies
+// outside the pool, and warns about freeing a member otherwise.
+void SmallBlockAllocator::HeapRelease(void* p) { std::free(p); }
+
+void SmallBlockAllocator::BadRelease() {
+  std::fputs("dusk: released address is not a pool block in use\n", stderr);
+  std::abort();
 }
 
 Lock* SmallBlockAllocator::CreateLock() {
@@ -75,27 +57,6 @@ void SmallBlockAllocator::SetUpPool() {
   freeCount_ = kBlockCount;
   PoisonRegion(pool_, kPoolSize);
   poolReady_ = true;
-}
-
-void* SmallBlockAllocator::TakeBlock(std::size_t n) {
-  if (!poolReady_) SetUpPool();
-  if (freeCount_ == 0) return nullptr;
-  std::int32_t index = freeStack_[--freeCount_];
-  handedOut_[index / 64] |= std::uint64_t{1} << (index % 64);
-  unsigned char* block = pool_ + kBlockSize * index;
-  // Only the bytes asked for, so a write past them is reported as well.
-  UnpoisonRegion(block, n);
-  return block;
-}
-
-void SmallBlockAllocator::ReturnBlock(void* p) {
-  std::size_t offset = static_cast<unsigned char*>(p) - pool_;
-  std::int32_t index = static_cast<std::int32_t>(offset / kBlockSize);
-  std::uint64_t bit = std::uint64_t{1} << (index % 64);
-  if (offset % kBlockSize != 0 || (handedOut_[index / 64] & bit) == 0) BadRelease();
-  handedOut_[index / 64] &= ~bit;
-  PoisonRegion(p, kBlockSize);
-  freeStack_[freeCount_++] = index;
 }
 
 }  // namespace dusk

@@ -17,8 +17,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "runtime/lock.h"
+#include "runtime/poison.h"
 
 namespace dusk {
 
@@ -34,7 +36,8 @@ class SmallBlockAllocator {
   SmallBlockAllocator& operator=(const SmallBlockAllocator&) = delete;
 
   // At least n bytes, not cleared, 16-byte aligned; null only when a request
-  // for the heap finds no memory there.
+  // for the heap finds no memory there. Inline, like Release, because every
+  // small request of the process runs through it.
   void* Allocate(std::size_t n);
   // Null does nothing.
   void Release(void* p);
@@ -53,20 +56,66 @@ class SmallBlockAllocator {
   std::int32_t FreeCount();
 
  private:
-  Lock* EnterLock();
+  static void* HeapAllocate(std::size_t n) { return std::malloc(n == 0 ? 1 : n); }
+  static void HeapRelease(void* p);
+  void* AllocateWithoutLock(std::size_t n);
   Lock* CreateLock();
   void* TakeBlock(std::size_t n);
   void ReturnBlock(void* p);
   void SetUpPool();
+  [[noreturn]] static void BadRelease();
 
   alignas(kBlockSize) unsigned char pool_[kPoolSize] = {};
   std::int32_t freeStack_[kBlockCount] = {};
-  // One bit per block, set while it is handed out.
-  std::uint64_t handedOut_[kBlockCount / 64] = {};
+  // One byte per block, set while it is handed out: a plain store on the way
+  // out and one compare on the way back.
+  bool handedOut_[kBlockCount] = {};
   std::int32_t freeCount_ = 0;
   bool poolReady_ = false;
   std::atomic<Lock*> lock_{nullptr};
   std::atomic<bool> creatingLock_{false};
 };
+
+inline void* SmallBlockAllocator::Allocate(std::size_t n) {
+  // The lock guards only the pool, so large requests never touch it.
+  if (n > kBlockSize) return HeapAllocate(n);
+  Lock* lock = lock_.load(std::memory_order_acquire);
+  if (!lock) return AllocateWithoutLock(n);
+  void* block;
+  {
+    LockHolder hold(lock);
+    block = TakeBlock(n);
+  }
+  return block ? block : HeapAllocate(n);
+}
+
+inline void SmallBlockAllocator::Release(void* p) {
+  if (!Owns(p)) {
+    HeapRelease(p);
+    return;
+  }
+  LockHolder hold(lock_.load(std::memory_order_acquire));
+  ReturnBlock(p);
+}
+
+inline void* SmallBlockAllocator::TakeBlock(std::size_t n) {
+  if (!poolReady_) SetUpPool();
+  if (freeCount_ == 0) return nullptr;
+  std::int32_t index = freeStack_[--freeCount_];
+  handedOut_[index] = true;
+  unsigned char* block = pool_ + kBlockSize * index;
+  // Only the bytes asked for, so a write past them is reported as well.
+  UnpoisonRegion(block, n);
+  return block;
+}
+
+inline void SmallBlockAllocator::ReturnBlock(void* p) {
+  std::size_t offset = static_cast<unsigned char*>(p) - pool_;
+  std::int32_t index = static_cast<std::int32_t>(offset / kBlockSize);
+  if (offset % kBlockSize != 0 || !handedOut_[index]) BadRelease();
+  handedOut_[index] = false;
+  PoisonRegion(p, kBlockSize);
+  freeStack_[freeCount_++] = index;
+}
 
 }  // namespace dusk

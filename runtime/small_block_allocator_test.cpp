@@ -118,7 +118,9 @@ TEST_F(FreshAllocatorTest, BadReleaseInsideThePoolStops) {
   const char* message = "not a pool block in use";
   void* p = allocator_->Allocate(16);
   void* q = allocator_->Allocate(16);
-  EXPECT_DEATH(allocator_->Release(static_cast<unsigned char*>(p) + 8), message);
+  ASSERT_EQ(p, Block(kBlocks - 1));
+  auto* inside = const_cast<unsigned char*>(Block(kBlocks - 1)) + 8;
+  EXPECT_DEATH(allocator_->Release(inside), message);
   EXPECT_DEATH(allocator_->Release(const_cast<unsigned char*>(Block(0))), message);
   allocator_->Release(q);
   EXPECT_DEATH(allocator_->Release(q), message);
