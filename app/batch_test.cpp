@@ -1,10 +1,9 @@
 #include "app/batch.h"
 
+#include "app/batch_tool_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -73,45 +72,11 @@ TEST(VariantTest, OrderTintsAndSuffixes) {
   EXPECT_EQ(SuffixFor(kVariants[2], CodePage::kSingleByte), "_\xE5\xA4\x9C.bmp");  // 夜
 }
 
-// Runs the batch tool in a fresh folder and reports its exit status; the
-// tool's console output goes to files beside it.
-class BatchToolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dusk_batch_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  void WriteList(const std::string& content) {
-    std::ofstream(dir_ / kListFileName, std::ios::binary) << content;
-  }
-  int Run(const char* args = "") {
-    std::string command = "cd '" + dir_.string() + "' && '" DUSK_BATCH_TOOL "' " + args +
-                          " >stdout.txt 2>stderr.txt";
-    return std::system(command.c_str());
-  }
-  std::vector<std::string> Files() {
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-      std::string n = e.path().filename().string();
-      if (n != kListFileName && n != "stdout.txt" && n != "stderr.txt") files.push_back(n);
-    }
-    return files;
-  }
-  std::uintmax_t ConsoleBytes() {
-    return std::filesystem::file_size(dir_ / "stdout.txt") +
-           std::filesystem::file_size(dir_ / "stderr.txt");
-  }
-  std::filesystem::path dir_;
-};
+using test_support::BatchToolTest;
 
 TEST_F(BatchToolTest, MissingListWritesNothingAndExitsZero) {
-  EXPECT_EQ(Run("ignored arguments"), 0);
-  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(Run("", "ignored arguments"), 0);
+  EXPECT_TRUE(Outputs().empty());
   EXPECT_EQ(ConsoleBytes(), 0u);
 }
 
@@ -119,13 +84,13 @@ TEST_F(BatchToolTest, EmptyOrBlankListWritesNothing) {
   for (const char* list : {"", " \n\t\r\n"}) {
     WriteList(list);
     EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Outputs().empty());
     EXPECT_EQ(ConsoleBytes(), 0u);
   }
 }
 
 TEST_F(BatchToolTest, UnreadableListWritesNothing) {
-  std::filesystem::create_directory(dir_ / kListFileName);  // a folder cannot be read as a list
+  std::filesystem::create_directory(Work() / kListFileName);  // a folder cannot be read as a list
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ConsoleBytes(), 0u);
 }
