@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -225,6 +226,11 @@ class SurfaceImpl {
   std::uint32_t GetColorKey() const { return colorKey_; }
   bool IsLoaded() const { return isLoaded_; }
   std::int32_t Save(std::string fileName, const Rect* rect) const;
+  // Fills the surface from the whole content of a kbi file (surface/kbi.h):
+  // 0; 1 shorter than its header; 2 the surface cannot be created at the
+  // header's size; 3 the pixel data does not match the header. Every failure
+  // leaves the surface empty.
+  std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
 
   // Fills BltState for a blit of src placed at (x, y); 0 when something is
   // to be drawn, 1 when nothing is. Defined in blit/.
@@ -238,6 +244,7 @@ class SurfaceImpl {
   // Create without clearing, for loaders that overwrite every pixel at once.
   std::int32_t Allocate(std::int32_t width, std::int32_t height);
   BltState& MutableBltState() { return bltState_; }
+  std::int32_t LoadKbi(std::string_view fileName);
   void SetLoaded(bool loaded) { isLoaded_ = loaded; }
 
  private:

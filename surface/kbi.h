@@ -1,0 +1,37 @@
+// The library's own picture format, "kbi": 32-bit pixels with alpha.
+//
+// A 24-byte header of little-endian 32-bit fields, then the pixel data:
+//   0 format tag (not examined)      4 width (signed)    8 height (signed)
+//  12 compression flag (0: raw, anything else: LZSS)
+//  16 pixel byte count (after decompression)           20 second size (not examined)
+// The pixels are 0xAARRGGBB words, top row first, rows of width pixels.
+//
+// A loader is given the file's whole content and checks the header against
+// it: a pixel byte count larger than width x height x 4, raw data shorter
+// than the count, or a compressed stream that ends before producing the count
+// are refused. A count smaller than width x height x 4 loads those bytes and
+// leaves the remaining pixels black with alpha 0.
+#pragma once
+
+#include <cstdint>
+
+namespace dusk {
+
+inline constexpr std::uint32_t kKbiHeaderSize = 24;
+
+struct KbiHeader {
+  std::uint32_t formatTag = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t pixelByteCount = 0;
+  std::uint32_t secondSize = 0;
+};
+
+// Reads the header from at least kKbiHeaderSize bytes.
+KbiHeader ReadKbiHeader(const std::uint8_t* bytes);
+
+// Writes the header into kKbiHeaderSize bytes.
+void WriteKbiHeader(const KbiHeader& header, std::uint8_t* bytes);
+
+}  // namespace dusk
