@@ -84,7 +84,7 @@ TEST_F(LoadSaveTest, KbiLoadsExactPixelsWithAlpha) {
 
 TEST_F(LoadSaveTest, CompressedKbiDecodesIntoThePixels) {
   // One group of eight literals: the two pixels.
-  Write("c.kbi", Kbi(2, 1, 1, 8, "\xFF" + Pixels({0x01020304, 0xFFFFFFFF})));
+  Write("c.kbi", Kbi(2, 1, 1, 8, std::string(1, '\xFF').append(Pixels({0x01020304, 0xFFFFFFFF}))));
   Surface s;
   ASSERT_EQ(s.Load(Path("c.kbi")), 0);
   EXPECT_EQ(s.GetImpl()->GetPixel(0, 0), 0x01020304u);
