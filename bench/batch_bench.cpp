@@ -80,13 +80,16 @@ void BM_ImageMagick(benchmark::State& state) {
            " -channel G -evaluate multiply " + g + " -channel B -evaluate multiply " + b +
            " +channel -type TrueColor -write BMP3:" + out + " +delete )";
   };
+  // Debian's binary, not a same-named program earlier on PATH.
+  const std::string convert =
+      std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
   const std::string command =
-      "convert '" + name + "[0]' -background black -gravity NorthWest -extent 640x480" +
+      convert + " '" + name + "[0]' -background black -gravity NorthWest -extent 640x480" +
       " -grayscale Average -colorspace sRGB -type TrueColor" +
       variant("0.86328", "0.99609", "0.79688", "im_day.bmp") +
       variant("0.99609", "0.79688", "0.33203", "im_evening.bmp") +
       variant("0.39844", "0.39844", "0.79688", "im_night.bmp") + " null: 2>/dev/null";
-  if (std::system("convert -version 2>/dev/null | grep -q ImageMagick") != 0) {
+  if (std::system((convert + " -version 2>/dev/null | grep -q ImageMagick").c_str()) != 0) {
     state.SkipWithError("imagemagick is not installed");
     return;
   }
