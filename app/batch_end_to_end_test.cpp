@@ -60,13 +60,13 @@ TEST_F(BatchEndToEndTest, WhiteAndRedPixelsGiveTheDocumentedValues) {
   // The last file row is canvas row 0: blue, green, red per pixel.
   auto firstPixels = [&](const std::string& name) {
     std::string bytes = ReadFile(name);
-    std::string row = bytes.substr(54 + 479 * 1920, 6);
-    return std::vector<int>(row.begin(), row.end());
+    std::vector<int> row;
+    for (unsigned char c : bytes.substr(54 + 479 * 1920, 6)) row.push_back(c);
+    return row;
   };
   auto bgr = [](int r, int g, int b) { return std::vector<int>{b, g, r}; };
   auto pair = [](std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
-    for (int& v : a) v &= 0xFF;
     return a;
   };
   EXPECT_EQ(firstPixels("wr" + kDay), pair(bgr(220, 254, 203), bgr(73, 84, 67)));

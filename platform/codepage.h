@@ -18,7 +18,7 @@ enum class CodePage {
 CodePage CodePageFromCharset(std::string_view charset);
 
 // The active code page; the first call reads the locale of the environment
-// (LC_ALL, LC_CTYPE, LANG) without changing the process's own locale.
+// (LC_ALL, LC_CTYPE, LANG); the process keeps its own locale.
 CodePage ActiveCodePage();
 
 // Overrides the active code page, for tests and for programs that know better.

@@ -10,11 +10,16 @@
 namespace dusk::platform {
 namespace {
 
+// Switches LC_CTYPE to the environment's locale just long enough to read its
+// character set, then restores the process's own, so the C library's
+// character functions keep behaving as the program set them. (newlocale would
+// avoid the switch, but glibc leaks a little of every locale it loads that way.)
 CodePage ReadLocaleCodePage() {
-  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return CodePage::kSingleByte;
-  CodePage page = CodePageFromCharset(nl_langinfo_l(CODESET, loc));
-  freelocale(loc);
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  std::string saved = current ? current : "C";
+  CodePage page = CodePage::kSingleByte;
+  if (setlocale(LC_CTYPE, "") != nullptr) page = CodePageFromCharset(nl_langinfo(CODESET));
+  setlocale(LC_CTYPE, saved.c_str());
   return page;
 }
 
