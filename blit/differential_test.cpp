@@ -9,8 +9,8 @@
 
 #include "blit/test_util.h"
 
-// The packed family is built where SSE2 is.
-#if defined(__SSE2__)
+// The packed family is built for x86.
+#if defined(__MMX__)
 namespace dusk {
 namespace {
 
@@ -260,4 +260,4 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
 
 }  // namespace
 }  // namespace dusk
-#endif  // defined(__SSE2__)
+#endif  // defined(__MMX__)

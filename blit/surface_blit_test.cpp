@@ -15,7 +15,7 @@ TEST(CreateSurfaceImplTest, LevelsChooseTheVariant) {
     auto impl = CreateSurfaceImpl(level);
     EXPECT_NE(dynamic_cast<SurfaceImplPlain*>(impl.get()), nullptr) << level;
   }
-#if defined(__SSE2__)
+#if defined(__MMX__)
   for (std::int32_t level : {3, 4}) {
     auto impl = CreateSurfaceImpl(level);
     EXPECT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << level;

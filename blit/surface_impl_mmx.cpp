@@ -1,150 +1,45 @@
 #include "blit/surface_impl_mmx.h"
 
-#if defined(__SSE2__)
+#if defined(__MMX__)
 
 #include "blit/alpha_blend_tables.h"
-#include "blit/packed.h"
+#include "blit/packed_rules.h"
 #include "blit/walk.h"
+#if defined(__SSE2__)
+#include "blit/packed_sse2.h"
+#else
+#include "blit/packed_mmx.h"
+#endif
 
 namespace dusk {
 namespace {
 
 using namespace blit;
-using namespace packed;
 
-// Pixel rules on four pixels at once (lane i = pixel i): rule(s, d) is the
-// value to write over d.
+// The widest form this build has: SSE2 wherever it is, MMX otherwise.
+#if defined(__SSE2__)
+using Vec = packed::Vec128;
+#else
+using Vec = packed::Vec64;
+#endif
 
-struct Copy {
-  Vec operator()(Vec s, Vec) const { return s; }
-};
-
-struct Rgb {
-  Vec operator()(Vec s, Vec) const { return s & Splat32(0x00FFFFFFu); }
-};
-
-struct KeepAlpha {
-  Vec operator()(Vec s, Vec d) const {
-    return (s & Splat32(0x00FFFFFFu)) | (d & Splat32(0xFF000000u));
-  }
-};
-
-struct HalfRule {
-  Vec operator()(Vec s, Vec d) const { return Add32(s & d, Srl32<1>(s ^ d) & Splat32(0x7F7F7Fu)); }
-};
-
-// Saturating over all four bytes, alpha included.
-struct Add {
-  Vec operator()(Vec s, Vec d) const { return AddSatU8(s, d); }
-};
-
-struct Sub {
-  Vec operator()(Vec s, Vec d) const { return SubSatU8(d, s); }
-};
-
-// min(255, floor(s x ws / 256) + floor(d x wd / 256)) per 16-bit lane: the
-// products are exact in 16 bits, and the saturating byte add of their high
-// bytes never takes a carry from the low bytes.
-inline Vec Mix(Vec s16, Vec ws, Vec d16, Vec wd) {
-  return Srl16<8>(AddSatU8(MulLo16(s16, ws), MulLo16(d16, wd)));
-}
-
-// A multiplier's four bytes as the 16-bit lanes of two pixels.
-inline Vec Lanes(std::uint32_t m) { return UnpackLo8(Splat32(m)); }
-
-struct Weights16 {
-  Vec w;
-};
-
-inline Weights16 WeightsOf(std::uint32_t m) { return {Lanes(m)}; }
-
-struct Blend {
-  Weights16 dst;
-  Weights16 src;
-  Vec operator()(Vec s, Vec d) const {
-    return PackU16(Mix(UnpackLo8(s), src.w, UnpackLo8(d), dst.w),
-                   Mix(UnpackHi8(s), src.w, UnpackHi8(d), dst.w));
-  }
-};
-
-// Source weight a in the colour lanes (256 at a = 255), destination weight
-// 256 minus that, both 0 in the alpha lane.
-inline Vec AlphaMix(Vec s16, Vec d16) {
-  const Vec colour = Set32(0x0000FFFFu, 0xFFFFFFFFu, 0x0000FFFFu, 0xFFFFFFFFu);
-  const Vec a = BroadcastAlpha16(s16);
-  const Vec p = Sub16(a, CmpEq16(a, Splat16(255))) & colour;
-  const Vec q = Sub16(Splat16(256), p) & colour;
-  return Mix(s16, p, d16, q);
-}
-
-struct Alpha {
-  Vec operator()(Vec s, Vec d) const {
-    return PackU16(AlphaMix(UnpackLo8(s), UnpackLo8(d)), AlphaMix(UnpackHi8(s), UnpackHi8(d)));
-  }
-};
-
-struct AlphaBlend {
-  const AlphaBlendTables* t;
-  Vec operator()(Vec s, Vec d) const {
-    alignas(16) Pixel32 px[4];
-    Store4(px, s);
-    const Vec ws = Set32(t->source[px[3] >> 24], t->source[px[2] >> 24], t->source[px[1] >> 24],
-                         t->source[px[0] >> 24]);
-    const Vec wd = Set32(t->dest[px[3] >> 24], t->dest[px[2] >> 24], t->dest[px[1] >> 24],
-                         t->dest[px[0] >> 24]);
-    return PackU16(Mix(UnpackLo8(s), UnpackLo8(ws), UnpackLo8(d), UnpackLo8(wd)),
-                   Mix(UnpackHi8(s), UnpackHi8(ws), UnpackHi8(d), UnpackHi8(wd)));
-  }
-};
-
-// Keeps d in every lane whose source pixel equals the key (all 32 bits).
+using Copy = packed::Copy<Vec>;
+using Rgb = packed::Rgb<Vec>;
+using KeepAlpha = packed::KeepAlpha<Vec>;
+using HalfRule = packed::HalfRule<Vec>;
+using Add = packed::Add<Vec>;
+using Sub = packed::Sub<Vec>;
+using Blend = packed::Blend<Vec>;
+using Alpha = packed::Alpha<Vec>;
+using AlphaBlend = packed::AlphaBlend<Vec>;
 template <class Rule>
-struct Keyed {
-  std::uint32_t key;
-  Rule rule;
-  Vec operator()(Vec s, Vec d) const {
-    const Vec c = rule(s, d);
-    return c ^ ((c ^ d) & CmpEq32(s, Splat32(key)));
-  }
-};
-
-// Keeps d where the source's red, green and blue equal the key.
+using Keyed = packed::Keyed<Vec, Rule>;
 template <class Rule>
-struct KeyedRgb {
-  std::uint32_t key;
-  Rule rule;
-  Vec operator()(Vec s, Vec d) const {
-    const Vec c = rule(s, d);
-    return c ^ ((c ^ d) & CmpEq32(s & Splat32(0x00FFFFFFu), Splat32(key)));
-  }
-};
-
-// Rows: eight pixels per step (two registers), then four, then the rest one
-// by one. Mirrored rows gather each block's source pixels from right to left
-// into the lanes.
+using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
 template <bool kMirror, class Rule>
-struct PackedRow {
-  Rule rule;
-  Vec Source(const Pixel32* s, std::int32_t w, std::int32_t i) const {
-    return kMirror ? Reverse4(Load4(s + (w - 4 - i))) : Load4(s + i);
-  }
-  void operator()(Pixel32* d, const Pixel32* s, std::int32_t w) const {
-    std::int32_t i = 0;
-    for (; i + 8 <= w; i += 8) {
-      const Vec s0 = Source(s, w, i);
-      const Vec s1 = Source(s, w, i + 4);
-      const Vec d0 = Load4(d + i);
-      const Vec d1 = Load4(d + i + 4);
-      Store4(d + i, rule(s0, d0));
-      Store4(d + i + 4, rule(s1, d1));
-    }
-    for (; i + 4 <= w; i += 4) {
-      const Vec sv = Source(s, w, i);
-      Store4(d + i, rule(sv, Load4(d + i)));
-    }
-    for (; i < w; ++i) d[i] = Lane0(rule(Load1(kMirror ? s[w - 1 - i] : s[i]), Load1(d[i])));
-  }
-};
+using PackedRow = packed::PackedRow<kMirror, Vec, Rule>;
+
+packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
 
 template <bool kMirror, class Row, class Rule>
 std::int32_t RunPacked(SurfaceImpl& dst, const Surface& src, std::int32_t x, std::int32_t y,
@@ -152,7 +47,7 @@ std::int32_t RunPacked(SurfaceImpl& dst, const Surface& src, std::int32_t x, std
                        Rule rule) {
   const std::int32_t r =
       Run<kMirror>(dst, src, x, y, srcRect, dstSize, clip, row, PackedRow<false, Rule>{rule});
-  Finish();
+  Vec::Finish();
   return r;
 }
 
@@ -172,20 +67,14 @@ std::int32_t DrawAlphaBlend(SurfaceImpl& dst, const Surface& src, std::int32_t x
   return Draw<kMirror>(dst, src, x, y, srcRect, dstSize, clip, AlphaBlend{&tables});
 }
 
-// AddColor and SubColor: the colour as the source of every pixel.
 template <class Rule>
 std::int32_t DrawColor(SurfaceImpl& dst, const Rect* rect, std::uint32_t color, Rule rule) {
   Rect r;
   if (!ColorRect(dst, rect, r)) return 1;
-  const std::int32_t w = r.right - r.left;
-  const Vec c = Splat32(color);
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
-    Pixel32* row = dst.RowTable()[y] + r.left;
-    std::int32_t i = 0;
-    for (; i + 4 <= w; i += 4) Store4(row + i, rule(c, Load4(row + i)));
-    for (; i < w; ++i) row[i] = Lane0(rule(c, Load1(row[i])));
+    packed::ColorRow<Vec>(dst.RowTable()[y] + r.left, r.right - r.left, color, rule);
   }
-  Finish();
+  Vec::Finish();
   return 0;
 }
 
@@ -398,4 +287,4 @@ std::int32_t SurfaceImplMmx::SubColor(std::uint32_t color, const Rect* rect) {
 
 }  // namespace dusk
 
-#endif  // defined(__SSE2__)
+#endif  // defined(__MMX__)

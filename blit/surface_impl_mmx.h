@@ -1,6 +1,7 @@
 // SurfaceImplMmx: the blit family computed with packed arithmetic, the same
 // results as SurfaceImplPlain except for the documented alpha and BltAlpha
-// differences. Its operations are defined where SSE2 is (x86-64).
+// differences. Its operations are built for x86: SSE2 where it is, MMX
+// otherwise.
 #pragma once
 
 #include "surface/surface.h"

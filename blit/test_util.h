@@ -13,9 +13,9 @@ namespace dusk::testing {
 
 enum class Variant { kPlain, kPacked };
 
-// The variants this build has; the packed one needs SSE2.
+// The variants this build has; the packed one is built for x86.
 inline std::vector<Variant> Variants() {
-#if defined(__SSE2__)
+#if defined(__MMX__)
   return {Variant::kPlain, Variant::kPacked};
 #else
   return {Variant::kPlain};
@@ -23,7 +23,7 @@ inline std::vector<Variant> Variants() {
 }
 
 inline std::unique_ptr<SurfaceImpl> MakeImpl(Variant v) {
-#if defined(__SSE2__)
+#if defined(__MMX__)
   if (v == Variant::kPacked) return std::make_unique<SurfaceImplMmx>();
 #endif
   (void)v;
