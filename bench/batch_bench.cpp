@@ -76,9 +76,9 @@ void BM_ImageMagick(benchmark::State& state) {
   const std::string name = kPictures[state.range(0)];
   state.SetLabel(name);
   auto variant = [](const char* r, const char* g, const char* b, const char* out) {
-    return std::string(" ( +clone -channel R -evaluate multiply ") + r +
+    return std::string(" \\( +clone -channel R -evaluate multiply ") + r +
            " -channel G -evaluate multiply " + g + " -channel B -evaluate multiply " + b +
-           " +channel -type TrueColor -write BMP3:" + out + " +delete )";
+           " +channel -type TrueColor -write BMP3:" + out + " +delete \\)";
   };
   // Debian's binary, not a same-named program earlier on PATH.
   const std::string convert =

@@ -1,38 +1,26 @@
 #include "surface/dib_bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "file/file.h"
 #include "image/image.h"
 #include "platform/alloc.h"
+#include "surface/bmp_writer.h"
 
 namespace dusk {
 namespace {
 
-void PutLe16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-  PutLe16(p, v & 0xFFFF);
-  PutLe16(p + 2, v >> 16);
-}
-
-void WriteBmpHeader(std::uint8_t* p, std::uint32_t fileSize, std::int32_t width,
-                    std::int32_t height) {
-  std::memset(p, 0, kBmpHeaderSize);
-  PutLe16(p + 0, 0x4D42);  // "BM"
-  PutLe32(p + 2, fileSize);
-  PutLe32(p + 10, kBmpHeaderSize);
-  PutLe32(p + 14, 40);
-  PutLe32(p + 18, static_cast<std::uint32_t>(width));
-  PutLe32(p + 22, static_cast<std::uint32_t>(height));  // positive: bottom-up rows
-  PutLe16(p + 26, 1);
-  PutLe16(p + 28, 24);
-  PutLe32(p + 38, kBmpPixelsPerMetre);
-  PutLe32(p + 42, kBmpPixelsPerMetre);
+// Pixels from to to - 1 of a 24- or 32-bit row, as blue, green, red bytes.
+void CopyRowAsBgr(const std::uint8_t* row, std::int32_t bitCount, std::int64_t from,
+                  std::int64_t to, std::uint8_t* out) {
+  if (from >= to) return;
+  if (bitCount == 24) {
+    std::memcpy(out, row + 3 * from, static_cast<std::size_t>(3 * (to - from)));
+    return;
+  }
+  for (std::int64_t x = from; x < to; ++x, out += 3) std::memcpy(out, row + 4 * x, 3);
 }
 
 }  // namespace
@@ -102,31 +90,26 @@ std::int32_t DibBitmap::Load(std::string_view fileName, std::int32_t bitCount) {
 
 std::int32_t DibBitmap::Save(std::string_view fileName, const Rect* rect) const {
   if (!dc_) return 0;
-  Rect r = rect ? *rect : Rect{0, 0, width_, height_};
+  const Rect r = rect ? *rect : Rect{0, 0, width_, height_};
   if (r.IsEmpty()) return 1;
-  const std::int64_t w = std::int64_t{r.right} - r.left;
-  const std::int64_t h = std::int64_t{r.bottom} - r.top;
-  const std::int64_t stride = Bmp24Stride(w);
-  const std::int64_t fileSize = stride * h + kBmpHeaderSize;
-  if (fileSize > std::numeric_limits<std::int32_t>::max()) return 1;
-  auto buffer = platform::TryAllocArray<std::uint8_t>(static_cast<std::size_t>(fileSize));
-  if (!buffer) return 2;
-  WriteBmpHeader(buffer.get(), static_cast<std::uint32_t>(fileSize), static_cast<std::int32_t>(w),
-                 static_cast<std::int32_t>(h));
-  // Bitmap row r.top becomes the file's last row.
-  for (std::int64_t j = 0; j < h; ++j) {
-    std::uint8_t* out = buffer.get() + kBmpHeaderSize + (h - 1 - j) * stride;
-    std::int32_t y = static_cast<std::int32_t>(r.top + j);
-    for (std::int64_t i = 0; i < w; ++i) {
-      std::uint32_t c = platform::GetPixel(dc_.get(), static_cast<std::int32_t>(r.left + i), y);
-      if (c == platform::kInvalidColor) c = 0;
-      *out++ = static_cast<std::uint8_t>(c >> 16);  // blue
-      *out++ = static_cast<std::uint8_t>(c >> 8);   // green
-      *out++ = static_cast<std::uint8_t>(c);        // red
+  const platform::BitmapView view = platform::ViewSelectedBitmap(dc_.get());
+  const std::int64_t width = std::int64_t{r.right} - r.left;
+  if (width > std::numeric_limits<std::int32_t>::max()) return 1;
+  auto row = [&](std::int32_t j, std::uint8_t* out) {
+    const std::int64_t y = std::int64_t{r.top} + j;
+    // The part of the row inside the bitmap; the rest is black.
+    const bool inside = y >= 0 && y < view.height;
+    const std::int64_t from = inside ? std::clamp<std::int64_t>(r.left, 0, r.right) : r.right;
+    const std::int64_t to = inside ? std::clamp<std::int64_t>(view.width, from, r.right) : r.right;
+    std::memset(out, 0, static_cast<std::size_t>(3 * width));
+    if (inside) {
+      CopyRowAsBgr(view.bits + y * view.rowStep, view.bitCount, from, to, out + 3 * (from - r.left));
     }
-    std::memset(out, 0, static_cast<std::size_t>(stride - 3 * w));
-  }
-  return FileImage::Write(fileName, buffer.get(), static_cast<std::uint32_t>(fileSize));
+  };
+  const std::int64_t height = std::int64_t{r.bottom} - r.top;
+  if (height > std::numeric_limits<std::int32_t>::max()) return 1;
+  return WriteBmp24(fileName, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                    row);
 }
 
 }  // namespace dusk

@@ -8,6 +8,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/types.h"
+#include "surface/bmp_writer.h"
 
 namespace dusk {
 
@@ -51,12 +52,5 @@ class DibBitmap {
   platform::UniqueBitmap bitmap_;
   platform::UniqueDc dc_;
 };
-
-// Bytes per row of a 24-bit bitmap file or section: 3 x width rounded up to 4.
-constexpr std::int64_t Bmp24Stride(std::int64_t width) { return (width * 3 + 3) & ~std::int64_t{3}; }
-
-// The 54-byte header of a 24-bit bottom-up bitmap file of width x height.
-inline constexpr std::int32_t kBmpHeaderSize = 54;
-inline constexpr std::int32_t kBmpPixelsPerMetre = 3780;
 
 }  // namespace dusk

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <limits>
 
 #include "file/file.h"
+#include "surface/bmp_writer.h"
 #include "surface/dib_bitmap.h"
 #include "surface/surface.h"
 
@@ -34,24 +36,34 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
   return 0;
 }
 
+// The picture goes straight from the surface into the file's bytes: the same
+// bytes as drawing it into a 24-bit bitmap first, without that extra copy.
 std::int32_t SurfaceImpl::Save(std::string fileName, const Rect* rect) const {
   if (GetPixels() == nullptr) return 0;
   const Rect r = rect ? *rect : SizeRect();
-  DibBitmap bitmap;
-  if (bitmap.Create(r.right - r.left, r.bottom - r.top, 24) != 0 || bitmap.Dc() == nullptr) {
+  if (r.IsEmpty()) return 1;
+  const Rect inside = ClipToSize(&r);
+  const std::int64_t width = std::int64_t{r.right} - r.left;
+  const std::int64_t height = std::int64_t{r.bottom} - r.top;
+  if (width > std::numeric_limits<std::int32_t>::max() ||
+      height > std::numeric_limits<std::int32_t>::max()) {
     return 1;
   }
-  const std::int32_t stride = bitmap.Stride();
-  for (std::int32_t j = 0; j < r.bottom - r.top; ++j) {
-    std::uint8_t* out = bitmap.Bits() + std::size_t(j) * stride;
-    for (std::int32_t i = 0; i < r.right - r.left; ++i) {
-      Pixel32 c = GetPixel(r.left + i, r.top + j);  // 0 outside the surface
-      *out++ = static_cast<std::uint8_t>(c);        // blue
-      *out++ = static_cast<std::uint8_t>(c >> 8);   // green
-      *out++ = static_cast<std::uint8_t>(c >> 16);  // red; alpha never reaches the file
+  // Pixels outside the surface are written black.
+  auto row = [&](std::int32_t j, std::uint8_t* out) {
+    const std::int64_t y = std::int64_t{r.top} + j;
+    if (y < inside.top || y >= inside.bottom || inside.IsEmpty()) {
+      std::memset(out, 0, static_cast<std::size_t>(3 * width));
+      return;
     }
-  }
-  return bitmap.Save(fileName, nullptr);
+    const std::size_t before = static_cast<std::size_t>(3 * (std::int64_t{inside.left} - r.left));
+    std::memset(out, 0, before);
+    PackPixelsAsBgr(RowTable()[y] + inside.left, inside.right - inside.left, out + before);
+    std::memset(out + before + 3 * std::size_t(inside.right - inside.left), 0,
+                static_cast<std::size_t>(3 * (std::int64_t{r.right} - inside.right)));
+  };
+  return WriteBmp24(fileName, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                    row);
 }
 
 }  // namespace dusk
