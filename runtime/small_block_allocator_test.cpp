@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/lock.h"
 #include "runtime/poison.h"
 
 namespace dusk {
 namespace {
 
 constexpr std::int32_t kBlocks = SmallBlockAllocator::kBlockCount;
+static_assert(sizeof(Lock) <= SmallBlockAllocator::kBlockSize,
+              "the lock's creation would not need the creating-lock guard");
 
 // A allocator of its own for each test, so every test starts fresh; it lives
 // on the heap (it is 80 KiB) and gives its lock back at the end.
@@ -97,6 +100,9 @@ TEST_F(FreshAllocatorTest, WorksWithoutItsLockAfterTheLockIsDestroyed) {
   EXPECT_FALSE(allocator_->HasLock()) << "the heap path needs no lock";
   void* a = allocator_->Allocate(16);
   EXPECT_TRUE(allocator_->HasLock());
+  // The lock fits a block, but its own memory comes from the heap.
+  EXPECT_EQ(a, Block(kBlocks - 1));
+  EXPECT_EQ(allocator_->FreeCount(), kBlocks - 1);
 
   allocator_->DestroyLock();
   EXPECT_FALSE(allocator_->HasLock());
