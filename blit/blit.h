@@ -1,6 +1,17 @@
 // Blitting: what this folder offers. The two SurfaceImpl variants, portable
-// and packed, and the clipping and stepping that every blit shares (members
-// of SurfaceImpl, declared with it).
+// (SurfaceImplPlain) and packed (SurfaceImplMmx), and the clipping and
+// stepping that every blit shares (ClipBlt and ClipBltMirror, members of
+// SurfaceImpl, declared with it).
+//
+// Rules a caller can rely on beyond the per-operation results:
+// - A blit draws nothing (its clipping step gives 1) when the source has no
+//   implementation or no pixels, when srcRect is empty or reaches outside the
+//   source surface, and when the stretch size is zero or negative.
+// - A mirrored stretch to more than twice the source's width (height)
+//   repeats the rectangle's leftmost column (bottom row) for the last
+//   destination pixels; nothing outside the rectangle is read.
+// - Blitting a surface onto itself with overlapping areas gives results
+//   that depend on the variant.
 #pragma once
 
 #include "blit/surface_impl_mmx.h"
