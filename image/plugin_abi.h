@@ -34,7 +34,7 @@
  * non-null handle it was given, whatever the function returned, so a plug-in
  * sets a handle only to a block it leaves to the host. On 32-bit Windows the
  * handles are local-memory handles (LocalAlloc), as the platform's plug-ins
- * have always used.
+ * have always used. DuskPluginAlloc gives the right kind on either.
  *
  * Plug-ins are called on the thread that decodes, never concurrently for one
  * picture, and the progress callback is always null.
@@ -42,12 +42,15 @@
 #ifndef DUSK_IMAGE_PLUGIN_ABI_H_
 #define DUSK_IMAGE_PLUGIN_ABI_H_
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(_WIN32)
+#include <windows.h>
 #define DUSK_PLUGIN_CALL __stdcall
 #define DUSK_PLUGIN_EXPORT __declspec(dllexport)
 #else
+#include <stdlib.h>
 #define DUSK_PLUGIN_CALL
 #define DUSK_PLUGIN_EXPORT __attribute__((visibility("default")))
 #endif
@@ -91,6 +94,25 @@ typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureFn)(const char* buffer, int32_t l
                                                    void** pixel_block,
                                                    DuskPluginProgress progress,
                                                    intptr_t progress_data);
+
+/* A block of the kind the host frees, and the way to free one the plug-in
+ * keeps. A fixed local-memory block's handle is its address, as a malloc
+ * block's is. */
+static inline void* DuskPluginAlloc(size_t size) {
+#if defined(_WIN32)
+  return (void*)LocalAlloc(LMEM_FIXED, size);
+#else
+  return malloc(size);
+#endif
+}
+
+static inline void DuskPluginFree(void* block) {
+#if defined(_WIN32)
+  LocalFree((HLOCAL)block);
+#else
+  free(block);
+#endif
+}
 
 /* The three exports, declared here so that a plug-in's definitions are
  * checked against the types above. */

@@ -2,7 +2,6 @@
  * reported sizes, the header it writes and the sizes of the blocks it hands
  * out. It lets the tests present the host with plug-ins that lie. The file
  * starts with "LIAR" and a record of little-endian 32-bit fields. */
-#include <stdlib.h>
 #include <string.h>
 
 #include "image/plugin_abi.h"
@@ -40,7 +39,11 @@ static void Put(unsigned char* block, int32_t size, int32_t offset, int32_t byte
   for (i = 0; i < bytes && offset + i < size; ++i) block[offset + i] = (unsigned char)(v >> 8 * i);
 }
 
-static void* Block(int32_t size) { return size > 0 ? calloc(1, (size_t)size) : NULL; }
+static void* Block(int32_t size) {
+  void* block = size > 0 ? DuskPluginAlloc((size_t)size) : NULL;
+  if (block != NULL) memset(block, 0, (size_t)size);
+  return block;
+}
 
 DUSK_PLUGIN_EXPORT int32_t DUSK_PLUGIN_CALL IsSupported(const char* name, const void* data) {
   return name == NULL && memcmp(data, "LIAR", 4) == 0;

@@ -1,7 +1,6 @@
 /* A plug-in for binary PPM pictures (P6, maximum value 1 to 255): the
  * example plug-in of the README and the one the tests install. Built a
  * second time without GetPicture, to show that such a library is refused. */
-#include <stdlib.h>
 #include <string.h>
 
 #include "image/plugin_abi.h"
@@ -94,13 +93,14 @@ DUSK_PLUGIN_EXPORT int32_t DUSK_PLUGIN_CALL GetPicture(const char* buffer, int32
   /* 3 * 2^24 * 2^24 fits in 64 bits, so these products cannot wrap. */
   if ((uint64_t)(length - ppm.data_offset) < (uint64_t)ppm.width * ppm.height * 3) return 2;
   stride = ((size_t)ppm.width * 3 + 3) & ~(size_t)3;
-  info = (unsigned char*)calloc(1, 40);
-  pixels = (unsigned char*)malloc(stride * (size_t)ppm.height);
+  info = (unsigned char*)DuskPluginAlloc(40);
+  pixels = (unsigned char*)DuskPluginAlloc(stride * (size_t)ppm.height);
   if (info == NULL || pixels == NULL) {
-    free(info);
-    free(pixels);
+    if (info != NULL) DuskPluginFree(info);
+    if (pixels != NULL) DuskPluginFree(pixels);
     return 4;
   }
+  memset(info, 0, 40);
   Put32(info, 40);
   Put32(info + 4, (uint32_t)ppm.width);
   Put32(info + 8, (uint32_t)ppm.height); /* bottom-up rows */
