@@ -21,8 +21,18 @@ Library& Library::operator=(Library&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// A name the system can take whole: an empty one names nothing, and a 0 byte
+// would end it early, at another file than the one asked for.
+bool IsPassable(std::string_view name) {
+  return !name.empty() && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
 Library Library::Load(std::string_view name) {
-  if (name.empty()) return Library();
+  if (!IsPassable(name)) return Library();
   // A name with a "/" is taken as a path, never searched for, so a
   // library of the same name elsewhere on the search path cannot stand in.
   return Library(dlopen(SystemName(name).c_str(), RTLD_NOW | RTLD_LOCAL));
@@ -39,7 +49,7 @@ void Library::Unload() {
 }
 
 bool IsLibraryLoaded(std::string_view name) {
-  if (name.empty()) return false;
+  if (!IsPassable(name)) return false;
   void* handle = dlopen(SystemName(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return false;
   dlclose(handle);

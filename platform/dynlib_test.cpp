@@ -36,7 +36,13 @@ TEST(LibraryTest, LoadsFindsAndUnloads) {
 }
 
 TEST(LibraryTest, MissingOrBrokenFilesGiveAnEmptyLibrary) {
-  for (const std::string& name : {std::string(), kLib + ".missing", std::string(DUSK_SOURCE_DIR "/README.md")}) {
+  const std::string names[] = {
+      std::string(),
+      kLib + ".missing",
+      DUSK_SOURCE_DIR "/README.md",  // a file, but no library
+      kLib + std::string("\0.x", 3),  // the system would see kLib alone
+  };
+  for (const std::string& name : names) {
     Library lib = Library::Load(name);
     EXPECT_FALSE(lib.IsLoaded()) << name;
     EXPECT_EQ(lib.Find("DuskDynlibAnswer"), nullptr) << name;
