@@ -19,11 +19,15 @@ if(DUSK_BUILD_TESTS)
   dusk_test_plugin(liar_plugin ${CMAKE_CURRENT_LIST_DIR}/test_plugins/liar_plugin.c)
 endif()
 
+# The tests that install the plug-ins; the batch test runs the whole tool.
 dusk_add_test(plugin_kind_test ${CMAKE_CURRENT_LIST_DIR}/plugin_kind_test.cpp)
+dusk_add_test(plugin_batch_test ${CMAKE_CURRENT_LIST_DIR}/plugin_batch_test.cpp LIBS dusk_app)
 if(DUSK_BUILD_TESTS)
-  target_compile_definitions(plugin_kind_test PRIVATE
-    DUSK_PPM_PLUGIN="$<TARGET_FILE:ppm_plugin>"
-    DUSK_PPM_PLUGIN_WITHOUT_GET_PICTURE="$<TARGET_FILE:ppm_plugin_without_get_picture>"
-    DUSK_LIAR_PLUGIN="$<TARGET_FILE:liar_plugin>")
-  add_dependencies(plugin_kind_test ppm_plugin ppm_plugin_without_get_picture liar_plugin)
+  foreach(test plugin_kind_test plugin_batch_test)
+    target_compile_definitions(${test} PRIVATE
+      DUSK_PPM_PLUGIN="$<TARGET_FILE:ppm_plugin>"
+      DUSK_PPM_PLUGIN_WITHOUT_GET_PICTURE="$<TARGET_FILE:ppm_plugin_without_get_picture>"
+      DUSK_LIAR_PLUGIN="$<TARGET_FILE:liar_plugin>")
+    add_dependencies(${test} ppm_plugin ppm_plugin_without_get_picture liar_plugin)
+  endforeach()
 endif()
