@@ -74,19 +74,22 @@ TEST(BltDisplacedTest, ZeroMapEqualsBlt) {
   Fill(src, 6, 7, Tag);
   const DisplacementMap zero = MakeMap(6, 7, [](std::int32_t, std::int32_t) { return Entry{}; });
   for (const Case& c : cases) {
-    // Blt of the portable variant, which every processor runs.
-    std::unique_ptr<SurfaceImpl> viaBlt = CreateSurfaceImpl(1);
-    ASSERT_NE(viaBlt, nullptr);
-    ASSERT_EQ(viaBlt->Create(8, 8), 0);
-    viaBlt->Clear(kUntouched, nullptr);
     Surface displaced;
     Fill(displaced, 8, 8, [](std::int32_t, std::int32_t) { return kUntouched; });
     const Rect* srcRect = c.srcRect ? &*c.srcRect : nullptr;
     const Rect* clip = c.clip ? &*c.clip : nullptr;
-    ASSERT_EQ(viaBlt->Blt(src, c.x, c.y, srcRect, nullptr, clip), 0);
     ASSERT_EQ(displaced.GetImpl()->BltDisplaced(src, zero, c.x, c.y, srcRect, clip), 0);
-    const Pixel32* p = viaBlt->GetPixels();
-    EXPECT_EQ(Pixels(displaced), std::vector<Pixel32>(p, p + 64)) << c.x << "," << c.y;
+    // Blt of both variants, portable (level 1) and packed (level 3).
+    for (std::int32_t level : {1, 3}) {
+      std::unique_ptr<SurfaceImpl> viaBlt = CreateSurfaceImpl(level);
+      ASSERT_NE(viaBlt, nullptr);
+      ASSERT_EQ(viaBlt->Create(8, 8), 0);
+      viaBlt->Clear(kUntouched, nullptr);
+      ASSERT_EQ(viaBlt->Blt(src, c.x, c.y, srcRect, nullptr, clip), 0);
+      const Pixel32* p = viaBlt->GetPixels();
+      EXPECT_EQ(Pixels(displaced), std::vector<Pixel32>(p, p + 64))
+          << "level " << level << " at " << c.x << "," << c.y;
+    }
   }
 }
 
