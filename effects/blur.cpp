@@ -27,17 +27,23 @@ inline Pixel32 AverageEdge(Pixel32 centre, Pixel32 side, Pixel32 up, Pixel32 dow
          3;
 }
 
-// Filters row y (x0..x0+w-1) from the unfiltered rows above, at and below it,
+// Filters row y (w pixels) from the unfiltered rows above, at and below it,
 // writing the previous row's result (held in buffer) back one row behind.
-void FilterRow(Pixel32* up, Pixel32* row, const Pixel32* down, Pixel32* buffer, std::int32_t w) {
+// The four rows are distinct, which lets the interior loop run vectorised.
+void FilterRow(Pixel32* __restrict up, const Pixel32* __restrict row,
+               const Pixel32* __restrict down, Pixel32* __restrict buffer, std::int32_t w) {
   const std::int32_t last = w - 1;
-  for (std::int32_t x = 0; x <= last; ++x) {
-    Pixel32 value = x == 0      ? AverageEdge(row[0], row[1], up[0], down[0])
-                    : x == last ? AverageEdge(row[last], row[last - 1], up[last], down[last])
-                                : Average(row[x], row[x - 1], row[x + 1], up[x], down[x]);
+  const Pixel32 first = AverageEdge(row[0], row[1], up[0], down[0]);
+  up[0] = buffer[0];
+  buffer[0] = first;
+  for (std::int32_t x = 1; x < last; ++x) {
+    const Pixel32 value = Average(row[x], row[x - 1], row[x + 1], up[x], down[x]);
     up[x] = buffer[x];
     buffer[x] = value;
   }
+  const Pixel32 end = AverageEdge(row[last], row[last - 1], up[last], down[last]);
+  up[last] = buffer[last];
+  buffer[last] = end;
 }
 
 }  // namespace

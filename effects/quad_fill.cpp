@@ -59,6 +59,10 @@ class QuadFiller {
   void Start(Edge& e, int p, int q) const;
   void Band(std::int64_t yBegin, std::int64_t yEnd);
   void Row(std::int64_t y) const;
+  // Draws n pixels from out rightward, sampling from (u, v) by (-su, -sv).
+  template <bool kKeyed>
+  void DrawSpan(Pixel32* out, std::int64_t n, Fixed u, Fixed v, Fixed su, Fixed sv,
+                Pixel32 key) const;
 
   Pixel32* const* dstRows_;
   Pixel32* const* srcRows_;
@@ -165,13 +169,27 @@ void QuadFiller::Row(std::int64_t y) const {
   if (begin >= end) return;
   Fixed u = left_.u - su * (begin - xl);
   Fixed v = left_.v - sv * (begin - xl);
-  Pixel32* out = dstRows_[y];
-  for (std::int64_t x = begin; x < end; ++x, u -= su, v -= sv) {
-    const std::int64_t iu = IntegerPart(u), iv = IntegerPart(v);
-    if (iu < 0 || iv < 0 || iu >= srcWidth_ || iv >= srcHeight_) continue;
+  Pixel32* out = dstRows_[y] + begin;
+  if (key_) {
+    DrawSpan<true>(out, end - begin, u, v, su, sv, *key_);
+  } else {
+    DrawSpan<false>(out, end - begin, u, v, su, sv, 0);
+  }
+}
+
+template <bool kKeyed>
+void QuadFiller::DrawSpan(Pixel32* out, std::int64_t n, Fixed u, Fixed v, Fixed su, Fixed sv,
+                          Pixel32 key) const {
+  const auto width = static_cast<std::uint64_t>(srcWidth_);
+  const auto height = static_cast<std::uint64_t>(srcHeight_);
+  for (; n > 0; --n, ++out, u -= su, v -= sv) {
+    // Negative coordinates turn into huge unsigned ones: one test a side.
+    const auto iu = static_cast<std::uint64_t>(IntegerPart(u));
+    const auto iv = static_cast<std::uint64_t>(IntegerPart(v));
+    if (iu >= width || iv >= height) continue;
     const Pixel32 p = srcRows_[iv][iu];
-    if (key_ && p == *key_) continue;
-    out[x] = p;
+    if (kKeyed && p == key) continue;
+    *out = p;
   }
 }
 
