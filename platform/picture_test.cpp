@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,9 +198,12 @@ TEST_F(RenderTest, PlacedScaledAndClipped) {
   EXPECT_FALSE(p.Render(empty.get(), 0, 0, 2, 1));
 }
 
-// The sample photographs, when the shared test data is present.
+// The sample photographs, when the shared test data is present (its folder
+// may also be given in DUSK_TESTDATA).
 TEST(PictureTest, SamplePhotosDecodeAsTheirLibrariesDo) {
-  const std::filesystem::path dir = std::filesystem::path(DUSK_TESTDATA_DIR) / "photos";
+  const char* env = std::getenv("DUSK_TESTDATA");
+  const std::filesystem::path dir =
+      std::filesystem::path(env != nullptr ? env : DUSK_TESTDATA_DIR) / "photos";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared test data";
   for (const char* name : {"astronaut.png", "chelsea.png", "coffee.png", "palette_gray.png"}) {
     const Bytes png = ReadFile(dir / name);

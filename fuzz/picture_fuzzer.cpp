@@ -1,0 +1,27 @@
+// The picture kind on arbitrary bytes: the platform loader directly, then
+// through the decoder (load, size, draw).
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "file/file.h"
+#include "fuzz/fuzz_canvas.h"
+#include "image/image.h"
+#include "platform/picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dusk;
+  if (size > std::numeric_limits<std::uint32_t>::max()) return 0;
+  FileImage file;
+  file.AttachMemory(data, static_cast<std::uint32_t>(size));
+  ImageDecoder decoder;
+  if (decoder.LoadPicture(&file) != 0) return 0;
+  std::int32_t width = 0, height = 0;
+  if (decoder.GetSize(&width, &height) != 0) __builtin_trap();
+  fuzz::Canvas small(7, 5, 24);
+  decoder.Draw(small.dc());
+  if (std::int64_t{width} * height > fuzz::kMaxDrawnPixels) return 0;
+  fuzz::Canvas canvas(width, height, 32);
+  decoder.Draw(canvas.dc());
+  return 0;
+}
