@@ -61,19 +61,43 @@ std::int64_t FrameRow(std::int64_t n, std::int64_t height, bool interlaced) {
   return -1;
 }
 
-bool ReadFrame(GifFileType* gif, int transparent, Picture& picture) {
-  if (DGifGetImageDesc(gif) != GIF_OK) return false;
+// The frame's rows, each allocated once its data has been read, so that a
+// short file never costs the memory its header claims.
+class FrameRows {
+ public:
+  bool Read(GifFileType* gif) {
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0) return false;
+    rows_ = TryAllocArray<std::unique_ptr<GifPixelType[]>>(static_cast<std::size_t>(desc.Height));
+    if (!rows_) return false;
+    for (int n = 0; n < desc.Height; ++n) {
+      rows_[n] = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
+      if (!rows_[n] || DGifGetLine(gif, rows_[n].get(), desc.Width) != GIF_OK) return false;
+    }
+    return true;
+  }
+  const GifPixelType* Row(int n) const { return rows_[n].get(); }
+
+ private:
+  std::unique_ptr<std::unique_ptr<GifPixelType[]>[]> rows_;
+};
+
+// The first frame on its screen; uncovered pixels stay transparent.
+std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
+  if (DGifGetImageDesc(gif) != GIF_OK) return nullptr;
+  FrameRows frame;
+  if (!frame.Read(gif)) return nullptr;
+  std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
+  if (!picture) return nullptr;
+  const std::int64_t w = picture->Width(), h = picture->Height();
+  std::uint8_t* rgba = MutableRgba(*picture);
+  std::memset(rgba, 0, static_cast<std::size_t>(w * h * 4));
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-  if (desc.Width <= 0 || desc.Height <= 0) return false;
-  auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
-  if (!line) return false;
-  std::uint8_t* rgba = MutableRgba(picture);
-  const std::int64_t w = picture.Width(), h = picture.Height();
-  for (std::int64_t n = 0; n < desc.Height; ++n) {
-    if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return false;
+  for (int n = 0; n < desc.Height; ++n) {
     const std::int64_t y = desc.Top + FrameRow(n, desc.Height, desc.Interlace);
     if (y < 0 || y >= h) continue;
+    const GifPixelType* line = frame.Row(n);
     for (std::int64_t i = 0; i < desc.Width; ++i) {
       const std::int64_t x = desc.Left + i;
       const int index = line[i];
@@ -89,7 +113,7 @@ bool ReadFrame(GifFileType* gif, int transparent, Picture& picture) {
       p[3] = 255;
     }
   }
-  return true;
+  return picture;
 }
 
 }  // namespace
@@ -98,18 +122,12 @@ std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
   Source source{data, size};
   int error = 0;
   std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&source, ReadBytes, &error));
-  if (!gif) return nullptr;
-  std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
-  if (!picture) return nullptr;
-  std::memset(MutableRgba(*picture), 0,
-              static_cast<std::size_t>(picture->Width()) * picture->Height() * 4);
+  if (!gif || !PictureSizeFits(gif->SWidth, gif->SHeight)) return nullptr;
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return nullptr;
-    if (type == IMAGE_DESC_RECORD_TYPE) {
-      return ReadFrame(gif.get(), transparent, *picture) ? std::move(picture) : nullptr;
-    }
+    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(gif.get(), transparent);
     if (type == EXTENSION_RECORD_TYPE) {
       if (!SkipExtension(gif.get(), &transparent)) return nullptr;
       continue;
