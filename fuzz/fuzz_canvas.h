@@ -29,6 +29,6 @@ class Canvas {
 };
 
 // Pictures larger than this are measured but not drawn, to keep each run short.
-inline constexpr std::int64_t kMaxDrawnPixels = std::int64_t{1} << 22;
+inline constexpr std::int64_t kMaxDrawnPixels = std::int64_t{1} << 16;
 
 }  // namespace dusk::fuzz
