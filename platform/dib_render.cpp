@@ -83,25 +83,41 @@ struct Placement {
   }
 };
 
-void DecodeRow(const DibFormat& f, const Palette& palette, const Bitfields& fields,
-               const std::uint8_t* row, const Placement& at, std::int64_t py) {
+// Stores rgbOf(px) for every visible column of picture row py.
+template <typename RgbOf>
+void EmitRow(const Placement& at, std::int64_t py, RgbOf rgbOf) {
   std::uint8_t* out = at.Dest(at.x0, py);
   const int step = at.view.bitCount / 8;
-  const int bpp = f.bitCount;
   for (std::int64_t px = at.x0; px < at.x1; ++px, out += step) {
-    std::uint32_t rgb;
-    if (bpp <= 8) {
-      std::uint64_t bit = static_cast<std::uint64_t>(px) * bpp;
-      unsigned index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-      rgb = palette[index];
-    } else if (bpp == 16) {
-      rgb = fields.Of(ReadLe16(row + 2 * px));
-    } else if (bpp == 24) {
-      rgb = LoadPixel(row + 3 * px);
-    } else {
-      rgb = fields.Of(ReadLe32(row + 4 * px));
-    }
-    StorePixel(out, at.view.bitCount, rgb);
+    StorePixel(out, at.view.bitCount, rgbOf(px));
+  }
+}
+
+void DecodeRow(const DibFormat& f, const Palette& palette, const Bitfields& fields,
+               const std::uint8_t* row, const Placement& at, std::int64_t py) {
+  const int bpp = f.bitCount;
+  switch (bpp) {
+    case 8:
+      EmitRow(at, py, [&](std::int64_t px) { return palette[row[px]]; });
+      break;
+    case 16:
+      EmitRow(at, py, [&](std::int64_t px) { return fields.Of(ReadLe16(row + 2 * px)); });
+      break;
+    case 24:
+      EmitRow(at, py, [&](std::int64_t px) { return LoadPixel(row + 3 * px); });
+      break;
+    case 32:
+      if (f.compression == kBiRgb) {
+        EmitRow(at, py, [&](std::int64_t px) { return LoadPixel(row + 4 * px); });
+      } else {
+        EmitRow(at, py, [&](std::int64_t px) { return fields.Of(ReadLe32(row + 4 * px)); });
+      }
+      break;
+    default:  // 1, 2 and 4 bits, the first pixel in the high bits of its byte
+      EmitRow(at, py, [&](std::int64_t px) {
+        const std::uint64_t bit = static_cast<std::uint64_t>(px) * bpp;
+        return palette[(row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1)];
+      });
   }
 }
 
