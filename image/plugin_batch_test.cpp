@@ -46,7 +46,8 @@ TEST(PluginBatchTest, APluginPictureGetsItsThreeVariants) {
   const std::vector<Rgb> picture = {{255, 0, 0},     {0, 255, 0}, {0, 0, 255},
                                     {255, 255, 255}, {0, 0, 0},   {10, 20, 30}};
   std::vector<std::uint8_t> rgb;
-  for (const Rgb& c : picture) rgb.insert(rgb.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
+  for (const Rgb& c : picture)
+    rgb.insert(rgb.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
   folder.Write("sky.ppm", PpmFile(3, 2, rgb, 4000));
   std::ofstream(folder.path() / "back.lst") << "sky.ppm\n";
   platform::SetActiveCodePage(platform::CodePage::kSingleByte);
@@ -68,7 +69,8 @@ TEST(PluginBatchTest, APluginPictureGetsItsThreeVariants) {
     ASSERT_EQ(bmp.size(), 921654u) << e.file;
     EXPECT_EQ(At(bmp, 0, 1), e.white) << e.file;
     EXPECT_EQ(At(bmp, 2, 1), e.dark) << e.file;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(At(bmp, i % 3, i / 3), Tinted(picture[i], e.tint)) << e.file << i;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(At(bmp, i % 3, i / 3), Tinted(picture[i], e.tint)) << e.file << i;
     // The rest of the canvas stays black.
     EXPECT_EQ(At(bmp, 3, 0), (Rgb{0, 0, 0})) << e.file;
     EXPECT_EQ(At(bmp, 0, 2), (Rgb{0, 0, 0})) << e.file;

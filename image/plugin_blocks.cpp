@@ -15,10 +15,9 @@ bool PluginBlocksFit(const unsigned char* info, std::size_t infoSize, std::size_
   return platform::DibRowsFit(format, height, pixelSize);
 }
 
-std::int32_t DrawPluginPicture(platform::DeviceContext* dc, std::int32_t width,
-                               std::int32_t height, const unsigned char* info,
-                               std::size_t infoSize, const unsigned char* pixels,
-                               std::size_t pixelSize) {
+std::int32_t DrawPluginPicture(platform::DeviceContext* dc, std::int32_t width, std::int32_t height,
+                               const unsigned char* info, std::size_t infoSize,
+                               const unsigned char* pixels, std::size_t pixelSize) {
   if (!PluginBlocksFit(info, infoSize, pixelSize, width, height)) return 0;
   return platform::SetDiBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels, pixelSize,
                                      info, infoSize, platform::kDibRgbColors);

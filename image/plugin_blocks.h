@@ -23,9 +23,8 @@ bool PluginBlocksFit(const unsigned char* info, std::size_t infoSize, std::size_
 // Draws the picture upright at (0, 0) into the bitmap selected into dc when
 // the blocks fit. The number of lines drawn; 0 when they do not fit or
 // nothing could be drawn.
-std::int32_t DrawPluginPicture(platform::DeviceContext* dc, std::int32_t width,
-                               std::int32_t height, const unsigned char* info,
-                               std::size_t infoSize, const unsigned char* pixels,
-                               std::size_t pixelSize);
+std::int32_t DrawPluginPicture(platform::DeviceContext* dc, std::int32_t width, std::int32_t height,
+                               const unsigned char* info, std::size_t infoSize,
+                               const unsigned char* pixels, std::size_t pixelSize);
 
 }  // namespace dusk

@@ -11,7 +11,9 @@
 namespace dusk {
 namespace {
 
-const char* Bytes(const FileImage* file) { return reinterpret_cast<const char*>(file->GetContent()); }
+const char* Bytes(const FileImage* file) {
+  return reinterpret_cast<const char*>(file->GetContent());
+}
 
 std::int32_t Length(const FileImage* file) {
   return static_cast<std::int32_t>(file->GetContentSize());
@@ -75,8 +77,8 @@ std::int32_t ImageDecoder::DrawPlugin(platform::DeviceContext* dc) {
   }
   const unsigned char* info = pluginInfo_.Lock();
   const unsigned char* pixels = pluginPixels_.Lock();
-  const std::int32_t lines = DrawPluginPicture(dc, width, height, info, pluginInfo_.Size(), pixels,
-                                               pluginPixels_.Size());
+  const std::int32_t lines =
+      DrawPluginPicture(dc, width, height, info, pluginInfo_.Size(), pixels, pluginPixels_.Size());
   pluginPixels_.Unlock();
   pluginInfo_.Unlock();
   if (lines == 0) {

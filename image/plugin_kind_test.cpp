@@ -74,7 +74,8 @@ class PluginKindTest : public ::testing::Test {
 
   // Whether the plug-in for this extension is loaded in the process.
   static bool PluginLoaded(const std::string& extension) {
-    return platform::IsLibraryLoaded((folder().path() / "spi" / ("if" + extension + ".spi")).string());
+    return platform::IsLibraryLoaded(
+        (folder().path() / "spi" / ("if" + extension + ".spi")).string());
   }
 
   // An empty decoder: every query fails and nothing of the plug-in is held.
@@ -89,8 +90,8 @@ class PluginKindTest : public ::testing::Test {
 };
 
 // 3 x 2: red, green, blue / white, black, (10, 20, 30).
-const std::vector<std::uint8_t> kSix = {255, 0, 0, 0, 255, 0, 0, 0, 255,
-                                        255, 255, 255, 0, 0, 0, 10, 20, 30};
+const std::vector<std::uint8_t> kSix = {255, 0,   0,   0, 255, 0, 0,  0,  255,
+                                        255, 255, 255, 0, 0,   0, 10, 20, 30};
 
 TEST_F(PluginKindTest, PpmPicturesAreMeasuredAndDrawnUpright) {
   const fs::path path = folder().Write("six.ppm", PpmFile(3, 2, kSix, 4096));

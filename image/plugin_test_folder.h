@@ -26,10 +26,12 @@ class PluginFolder {
 
   const std::filesystem::path& path() const { return path_; }
 
-  std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  std::filesystem::path Write(const std::string& name,
+                              const std::vector<std::uint8_t>& bytes) const {
     const std::filesystem::path file = path_ / name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 

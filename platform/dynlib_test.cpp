@@ -37,9 +37,8 @@ TEST(LibraryTest, LoadsFindsAndUnloads) {
 
 TEST(LibraryTest, MissingOrBrokenFilesGiveAnEmptyLibrary) {
   const std::string names[] = {
-      std::string(),
-      kLib + ".missing",
-      DUSK_SOURCE_DIR "/README.md",  // a file, but no library
+      std::string(), kLib + ".missing",
+      DUSK_SOURCE_DIR "/README.md",   // a file, but no library
       kLib + std::string("\0.x", 3),  // the system would see kLib alone
   };
   for (const std::string& name : names) {
