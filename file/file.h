@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dusk {
 
@@ -78,6 +79,18 @@ class LzssDecoder {
   std::uint8_t window_[kWindowSize + kMaxMatch - 1];
 };
 
+// The longest stream LzssEncode can produce for size bytes: every byte a
+// literal, one flag byte for each eight.
+constexpr std::size_t LzssMaxEncodedSize(std::size_t size) { return size + (size + 7) / 8; }
+
+// Compresses size bytes into a stream that LzssDecoder restores exactly
+// (references of 3 to 18 bytes found in the last 4095 bytes and in the
+// zeroed window). output has room for LzssMaxEncodedSize(size) bytes;
+// outputSize is the stream's length. False when there is no memory for the
+// match finder.
+bool LzssEncode(const std::uint8_t* input, std::size_t size, std::uint8_t* output,
+                std::size_t& outputSize);
+
 // ---- Scrambled content ----------------------------------------------------
 
 // A content that begins with these 4 bytes is scrambled: every byte after
@@ -114,6 +127,51 @@ inline constexpr std::size_t kArchiveHeaderSize = 12;
 inline constexpr std::size_t kArchiveNameSize = 32;
 inline constexpr std::size_t kPlainEntrySize = 40;
 inline constexpr std::size_t kExtendedEntrySize = 44;
+
+enum class ArchiveForm {
+  kPlain,     // "kobupack": members stored as they are
+  kExtended,  // "kobupkEx": members LZSS-compressed where that is smaller
+};
+
+struct ArchiveEntry {
+  std::string name;  // as stored, letter case kept
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;    // content bytes
+  std::uint32_t stored = 0;  // bytes in the archive; compressed when != size
+};
+
+// Reads the directory of an archive held in memory. False when the magic is
+// neither form's, the count is 0, the directory is cut short, or a member's
+// stored bytes lie outside the archive.
+bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size, ArchiveForm& form,
+                           std::vector<ArchiveEntry>& entries);
+
+// Lays out an archive in memory: the header, the directory in the order the
+// members were added, then the members' bytes in the same order.
+class ArchiveBuilder {
+ public:
+  // The longest member name: the name field keeps room for its 0 byte.
+  static constexpr std::size_t kMaxNameSize = kArchiveNameSize - 1;
+
+  explicit ArchiveBuilder(ArchiveForm form) : form_(form) {}
+
+  // False when the name is empty, too long, holds a 0 byte or a separator,
+  // or when the archive would outgrow 32-bit offsets, or without memory.
+  bool Add(std::string_view name, const std::uint8_t* bytes, std::uint32_t size);
+
+  // The whole archive. False when there is no memory.
+  bool Build(std::vector<std::uint8_t>& archive) const;
+
+ private:
+  struct Member {
+    std::string name;
+    std::uint32_t size;
+    std::vector<std::uint8_t> stored;
+  };
+  ArchiveForm form_;
+  std::vector<Member> members_;
+  std::uint64_t dataSize_ = 0;
+};
 
 // ---- File image --------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "file/file.h"
+#include "file/path_internal.h"
 #include "platform/alloc.h"
 #include "platform/file.h"
 
@@ -53,14 +54,10 @@ std::string EntryName(const std::uint8_t* field) {
 // archive: an offset past its end cannot be reached (1), bytes past its end
 // cannot be read (4), and neither is tried.
 std::int32_t FindInArchive(const std::string& path, Source& source) {
-  std::string folder = path;
-  FolderOf(folder);
-  if (folder.empty()) return 1;
-  std::string member = path.size() > folder.size() ? path.substr(folder.size()) : std::string();
-  ToLowerCase(member);
-  std::string archiveName = folder;
-  archiveName.back() = '.';
-  archiveName += "dat";
+  std::string archiveName;
+  std::string member;
+  ArchiveLookupNames(path, archiveName, member);
+  if (archiveName.empty()) return 1;
 
   platform::File& file = source.file;
   file = platform::File::OpenForRead(archiveName);

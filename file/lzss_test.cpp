@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "file/file.h"
@@ -94,6 +95,77 @@ TEST(LzssDecoderTest, EachDecodingStartsFromAZeroWindow) {
   const Bytes reference = {0x00, 0xEE, 0xF0};
   ASSERT_EQ(decoder.Decode(reference.data(), reference.size(), out.data(), 3), 0);
   EXPECT_EQ(out, Bytes(3, 0));
+}
+
+}  // namespace
+}  // namespace dusk
+
+namespace dusk {
+namespace {
+
+Bytes Encode(const Bytes& input) {
+  Bytes stream(LzssMaxEncodedSize(input.size()));
+  std::size_t size = 0;
+  EXPECT_TRUE(LzssEncode(input.data(), input.size(), stream.data(), size));
+  EXPECT_LE(size, stream.size());
+  stream.resize(size);
+  return stream;
+}
+
+Bytes Pseudorandom(std::size_t size, std::uint32_t seed) {
+  Bytes bytes(size);
+  for (auto& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return bytes;
+}
+
+TEST(LzssEncoderTest, DecoderRestoresEverythingExactly) {
+  Bytes text;
+  for (int i = 0; i < 300; ++i) {
+    const char* line = "the quick brown fox jumps over the lazy dog ";
+    text.insert(text.end(), line, line + std::char_traits<char>::length(line));
+    text.push_back(static_cast<std::uint8_t>('0' + i % 10));
+  }
+  // A block repeated at a distance of exactly 4095 bytes, the farthest reach.
+  Bytes far = Pseudorandom(4095, 7);
+  const Bytes farCopy(far.begin(), far.begin() + 100);
+  far.insert(far.end(), farCopy.begin(), farCopy.end());
+  struct Case {
+    const char* what;
+    Bytes input;
+    std::size_t largestStream;  // proves that references were used
+  } cases[] = {
+      {"one byte", {0x42}, 2},
+      {"zeros from the untouched window", Bytes(5000, 0), 700},
+      {"run of one byte", Bytes(3000, 'r'), 400},
+      {"text", text, text.size() / 4},
+      {"eighteen distinct", Str("abcdefghijklmnopqr"), LzssMaxEncodedSize(18)},
+      {"incompressible", Pseudorandom(10000, 1), LzssMaxEncodedSize(10000)},
+      {"reach of 4095", far, 4095 + 4095 / 8 + 30},
+  };
+  for (const Case& c : cases) {
+    const Bytes stream = Encode(c.input);
+    EXPECT_LE(stream.size(), c.largestStream) << c.what;
+    auto exact = std::make_unique<std::uint8_t[]>(stream.size());
+    std::copy(stream.begin(), stream.end(), exact.get());
+    Bytes out(c.input.size());
+    LzssDecoder decoder;
+    ASSERT_EQ(decoder.Decode(exact.get(), stream.size(), out.data(),
+                             static_cast<std::uint32_t>(out.size())),
+              0)
+        << c.what;
+    EXPECT_EQ(out, c.input) << c.what;
+  }
+}
+
+TEST(LzssEncoderTest, EmptyInputGivesAnEmptyStream) {
+  std::uint8_t out = 0xCC;
+  std::size_t size = 7;
+  EXPECT_TRUE(LzssEncode(nullptr, 0, &out, size));
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(out, 0xCC);
 }
 
 }  // namespace

@@ -180,4 +180,19 @@ void ToLowerCase(std::string& text) {
   }
 }
 
+void ArchiveLookupNames(const std::string& path, std::string& archiveName,
+                        std::string& memberName) {
+  archiveName = path;
+  FolderOf(archiveName);
+  memberName = path.size() > archiveName.size() ? path.substr(archiveName.size()) : std::string();
+  ToLowerCase(memberName);
+  if (archiveName.empty()) return;
+  if (archiveName == "\\") {
+    archiveName += ".dat";
+  } else {
+    archiveName.back() = '.';
+    archiveName += "dat";
+  }
+}
+
 }  // namespace dusk

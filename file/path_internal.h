@@ -15,4 +15,12 @@ bool IsAbsoluteName(std::string_view name);
 // NormalizePath against base instead of the current folder.
 std::string NormalizePathFrom(std::string_view name, std::string base);
 
+// Where Read looks for the normalized path when it is not on disk: the
+// archive named after its folder and the lower-cased member name.
+// C:\game\bg\title.bmp is title.bmp in C:\game\bg.dat. The POSIX root's
+// archive is \.dat at the root (the drive-root rule would give a name
+// relative to the current folder).
+void ArchiveLookupNames(const std::string& path, std::string& archiveName,
+                        std::string& memberName);
+
 }  // namespace dusk
