@@ -191,7 +191,7 @@ TEST_F(ArchiveReadTest, DamagedArchivesFailCleanly) {
       {"offset past the end", [](Bytes& a) { StoreLe32(a, 44, 1000); }, 1},
       {"offset near 4 GiB", [](Bytes& a) { StoreLe32(a, 44, 0xFFFFFFF0u); }, 1},
       {"size past the end", [](Bytes& a) { StoreLe32(a, 48, 6); }, 4},
-      {"data cut", [](Bytes& a) { a.resize(a.size() - 1); }, 4},
+      {"data cut", [](Bytes& a) { a.pop_back(); }, 4},
       {"size without a block", [](Bytes& a) { StoreLe32(a, 48, 0xFFFFFFFFu); }, 3},
       {"name field without 0", [](Bytes& a) { std::memset(a.data() + 12, 'x', 32); }, 1},
   };
