@@ -20,3 +20,24 @@ cmake --preset tsan >/dev/null
 cmake --build build/tsan -j "$jobs" --target runtime_test lock_test
 build/tsan/runtime/runtime_test
 build/tsan/platform/lock_test
+
+# Short fuzz runs: every fuzz target a few seconds from its seed corpus,
+# with new inputs kept in a scratch folder so the corpus stays as committed.
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build build/fuzz -j "$jobs"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for corpus in fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  target="build/fuzz/fuzz/$name"
+  [ -x "$target" ] || continue
+  mkdir -p "$scratch/$name"
+  if ! "$target" -max_total_time=5 -print_final_stats=0 "$scratch/$name" "$corpus" \
+      >"$scratch/$name.log" 2>&1; then
+    cat "$scratch/$name.log"
+    echo "fuzz target $name failed" >&2
+    exit 1
+  fi
+  echo "$name: $(grep -o 'Done [0-9]* runs' "$scratch/$name.log")"
+done

@@ -19,7 +19,9 @@ void StoreLe32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-bool IsBareName(std::string_view name) {
+}  // namespace
+
+bool IsArchiveMemberName(std::string_view name) {
   if (name.empty() || name.size() > ArchiveBuilder::kMaxNameSize) return false;
   if (name == "." || name == "..") return false;
   platform::CodePage page = platform::ActiveCodePage();
@@ -33,6 +35,8 @@ bool IsBareName(std::string_view name) {
   }
   return true;
 }
+
+namespace {
 
 constexpr std::uint64_t kLargestArchive = 0xFFFFFFFFu;
 
@@ -79,7 +83,7 @@ bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size, ArchiveF
 }
 
 bool ArchiveBuilder::Add(std::string_view name, const std::uint8_t* bytes, std::uint32_t size) {
-  if (!IsBareName(name)) return false;
+  if (!IsArchiveMemberName(name)) return false;
   try {
     Member member{std::string(name), size, {}};
     if (form_ == ArchiveForm::kExtended && size > 0) {

@@ -55,8 +55,9 @@ void ToLowerCase(std::string& text);
 // Decompresses the LZSS streams of the archives and of kbi pictures: a
 // 4096-byte window starting zeroed with its write position at 4078, groups of
 // a flag byte (bits from the lowest up, 1 a literal, 0 a two-byte reference
-// of 3 to 18 bytes) and their items. Keep one on the stack for a decoding;
-// decoding allocates nothing.
+// of 3 to 18 bytes) and their items. The window's bytes are read back from
+// the output itself, so decoding allocates nothing and the destination must
+// be readable as well as writable.
 class LzssDecoder {
  public:
   static constexpr std::uint32_t kWindowSize = 4096;
@@ -74,9 +75,6 @@ class LzssDecoder {
   // (the bytes decoded so far are in destination), otherwise 0.
   std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize,
                       std::uint8_t* destination, std::uint32_t count);
-
- private:
-  std::uint8_t window_[kWindowSize + kMaxMatch - 1];
 };
 
 // The longest stream LzssEncode can produce for size bytes: every byte a
@@ -140,6 +138,10 @@ struct ArchiveEntry {
   std::uint32_t stored = 0;  // bytes in the archive; compressed when != size
 };
 
+// Whether name can be a member: a bare file name of 1 to 31 bytes, without a
+// 0 byte, separator or ":", and neither "." nor "..".
+bool IsArchiveMemberName(std::string_view name);
+
 // Reads the directory of an archive held in memory. False when the magic is
 // neither form's, the count is 0, the directory is cut short, or a member's
 // stored bytes lie outside the archive.
@@ -155,8 +157,7 @@ class ArchiveBuilder {
 
   explicit ArchiveBuilder(ArchiveForm form) : form_(form) {}
 
-  // False when the name is empty, too long, holds a 0 byte or a separator,
-  // or when the archive would outgrow 32-bit offsets, or without memory.
+  // False when IsArchiveMemberName refuses the name, or when the archive would outgrow 32-bit offsets, or without memory.
   bool Add(std::string_view name, const std::uint8_t* bytes, std::uint32_t size);
 
   // The whole archive. False when there is no memory.

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libturbojpeg0-dev libspng-dev libgif-dev libpixman-1-dev)
+# clang with libFuzzer for the short fuzz runs of test.sh.
+packages+=(clang libclang-rt-14-dev)
 packages+=("$@")
 
 missing=()
