@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "file/file.h"
+#include "file/lzss_reference.h"
 
 namespace dusk {
 namespace {
@@ -166,6 +167,38 @@ TEST(LzssEncoderTest, EmptyInputGivesAnEmptyStream) {
   EXPECT_TRUE(LzssEncode(nullptr, 0, &out, size));
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(out, 0xCC);
+}
+
+}  // namespace
+}  // namespace dusk
+
+namespace dusk {
+namespace {
+
+// Streams of random items, references anywhere in the window and counts
+// around the stream's own length, against the rule written out plainly.
+TEST(LzssDecoderTest, AgreesWithTheWindowRuleOnRandomStreams) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Bytes stream(next() % 9000);
+    for (auto& b : stream) b = static_cast<std::uint8_t>(next());
+    // Short references reach back into recent output more often.
+    if (round % 2) {
+      for (std::size_t i = 2; i < stream.size(); i += 3) stream[i] &= 0x0F;
+    }
+    const std::uint32_t count = next() % 40000 + 1;
+    const Bytes expected = testing::ReferenceLzssDecode(stream, count);
+    Bytes out(count, 0xCC);
+    LzssDecoder decoder;
+    const std::int32_t result = decoder.Decode(stream.data(), stream.size(), out.data(), count);
+    ASSERT_EQ(result, expected.size() == count ? 0 : 2) << round;
+    out.resize(expected.size());
+    ASSERT_EQ(out, expected) << round;
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // trip on the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "file/file.h"
+#include "file/lzss_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -17,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t result = decoder.Decode(stream.data(), stream.size(), out.data(), count);
   if (count == 0 && result != 1) __builtin_trap();
   if (count != 0 && result != 0 && result != 2) __builtin_trap();
+  const std::vector<std::uint8_t> expected = dusk::testing::ReferenceLzssDecode(stream, count);
+  if (count != 0 && (result == 0) != (expected.size() == count)) __builtin_trap();
+  if (count != 0 && !std::equal(expected.begin(), expected.end(), out.begin())) __builtin_trap();
   if (result == 0) {
     // Enough source for the bounded form is enough for the unbounded one.
     std::vector<std::uint8_t> again(count);
