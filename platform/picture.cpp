@@ -68,12 +68,14 @@ bool Picture::Render(DeviceContext* dc, std::int32_t x, std::int32_t y, std::int
   const std::int64_t i1 = std::min<std::int64_t>(width, std::int64_t{view.width} - x);
   const std::int64_t j0 = std::max<std::int64_t>(0, -std::int64_t{y});
   const std::int64_t j1 = std::min<std::int64_t>(height, std::int64_t{view.height} - y);
+  // Drawn at its own size (the usual case) a picture needs no division per pixel.
+  const bool unscaled = width == width_;
   for (std::int64_t j = j0; j < j1; ++j) {
-    const std::int64_t sy = j * height_ / height;
+    const std::int64_t sy = height == height_ ? j : j * height_ / height;
     const std::uint8_t* row = rgba_.get() + sy * width_ * 4;
     std::uint8_t* out = view.bits + (y + j) * view.rowStep + (x + i0) * step;
     for (std::int64_t i = i0; i < i1; ++i, out += step) {
-      const std::uint8_t* s = row + (i * width_ / width) * 4;
+      const std::uint8_t* s = row + (unscaled ? i : i * width_ / width) * 4;
       const std::uint32_t a = s[3];
       if (a == 0) continue;
       std::uint32_t rgb = (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
