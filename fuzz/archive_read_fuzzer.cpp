@@ -13,23 +13,22 @@
 
 namespace {
 
-// One scratch folder per process: folder/fz.dat stands for folder/fz/.
+// One scratch folder per process: folder/fz.dat stands for folder/fz/. It
+// is removed after every input, as libFuzzer may end the process without
+// running destructors.
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() /
-                              ("dusk-fuzz-archive-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("dusk-fuzz-archive-" + std::to_string(std::random_device()()));
   return folder;
 }
 
-struct Cleanup {
-  ~Cleanup() {
+struct RemoveFolder {
+  ~RemoveFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);
   }
-} cleanup;
+};
 
 bool EqualsIgnoringCase(std::string a, std::string b) {
   dusk::ToLowerCase(a);
@@ -40,6 +39,8 @@ bool EqualsIgnoringCase(std::string a, std::string b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const RemoveFolder removeAfterwards;
+  std::filesystem::create_directories(Folder());
   {
     std::ofstream out(Folder() / "fz.dat", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
