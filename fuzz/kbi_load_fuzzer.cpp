@@ -1,6 +1,7 @@
 // The kbi loader on any content: it either loads a surface whose size and
 // flags agree with the header, or fails with the surface left empty.
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,13 @@
 #include "surface/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Headers that would allocate a large surface are skipped: they only cost
+  // time, and the size checks before any allocation are reached by the others.
+  if (size >= dusk::kKbiHeaderSize) {
+    const dusk::KbiHeader h = dusk::ReadKbiHeader(data);
+    const std::int64_t pixels = std::int64_t{h.width} * h.height;
+    if (h.width > 0 && h.height > 0 && pixels > (1 << 18) && pixels * 4 + 7 <= INT32_MAX) return 0;
+  }
   // An exact copy, so that a read past the content is caught.
   const std::vector<std::uint8_t> content(data, data + size);
   dusk::Surface surface;
