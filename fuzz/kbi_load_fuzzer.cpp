@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= dusk::kKbiHeaderSize) {
     const dusk::KbiHeader h = dusk::ReadKbiHeader(data);
     const std::int64_t pixels = std::int64_t{h.width} * h.height;
-    if (h.width > 0 && h.height > 0 && pixels > (1 << 18) && pixels * 4 + 7 <= INT32_MAX) return 0;
+    if (h.width > 0 && h.height > 0 && pixels > (1 << 18) && pixels <= (INT32_MAX - 7) / 4) return 0;
   }
   // An exact copy, so that a read past the content is caught.
   const std::vector<std::uint8_t> content(data, data + size);
