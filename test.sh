@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Set-up, build and every test, in the release and the sanitizer builds.
+# Set-up, build and every test, in the release and the sanitizer builds, and
+# in the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
 jobs=$(nproc)
-for preset in release asan; do
+for preset in release asan win32; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build "build/$preset" -j "$jobs"
-  ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
+  # Wine now and then loses a test process while it starts under load; a
+  # test that fails is run again, and fails the step only when it fails twice.
+  repeat=()
+  [ "$preset" = win32 ] && repeat=(--repeat until-pass:2)
+  ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" "${repeat[@]}"
 done
 
 # ThreadSanitizer: only the allocator and its lock run on several threads, so

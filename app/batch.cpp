@@ -43,7 +43,13 @@ void ProcessName(const std::string& name, platform::CodePage page) {
 void RunBatch() {
   std::ifstream list(kListFileName, std::ios::binary);
   if (!list) return;
+#ifdef _WIN32
+  // On Windows the names are byte strings of the ANSI code page, and the
+  // suffixes are always the code page 932 bytes.
+  const platform::CodePage page = platform::CodePage::kCp932;
+#else
   const platform::CodePage page = platform::ActiveCodePage();
+#endif
   std::string name;
   while (ExtractName(list, name)) {
     try {

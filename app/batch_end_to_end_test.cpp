@@ -2,6 +2,8 @@
 // every output file, computed here from the gray, tint and bitmap rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/batch_tool_fixture.h"
 
 namespace dusk {
@@ -14,10 +16,24 @@ using test_support::Pattern;
 using test_support::Picture;
 using test_support::WithoutAlpha;
 
+#ifdef _WIN32
+// Windows always writes the code page 932 suffixes.
+const std::string kDay = "_\x92\x8B.bmp";
+const std::string kEvening = "_\x97\x5B.bmp";
+const std::string kNight = "_\x96\xE9.bmp";
+#else
 // The UTF-8 suffixes, used under every locale that is not Shift_JIS.
 const std::string kDay = "_\xE6\x98\xBC.bmp";
 const std::string kEvening = "_\xE5\xA4\x95.bmp";
 const std::string kNight = "_\xE5\xA4\x9C.bmp";
+#endif
+
+// Outputs() lists names in byte order, which differs between the suffix
+// encodings.
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class BatchEndToEndTest : public BatchToolTest {
  protected:
@@ -40,7 +56,7 @@ TEST_F(BatchEndToEndTest, BitmapSmallerThanTheCanvasSitsTopLeftOnBlack) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ConsoleBytes(), 0u);
   EXPECT_EQ(Outputs({"small.bmp"}),
-            (std::vector<std::string>{"small" + kEvening, "small" + kNight, "small" + kDay}));
+            Sorted({"small" + kEvening, "small" + kNight, "small" + kDay}));
   ExpectVariants("small", p);
 }
 
@@ -143,15 +159,15 @@ TEST_F(BatchEndToEndTest, NamesAndStems) {
   WriteList("a.b.bmp sky\n\n..\\bg\\x.bmp");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Outputs({"a.b.bmp"}),
-            (std::vector<std::string>{"_\xE5\xA4\x95.bmp", "_\xE5\xA4\x9C.bmp",
-                                      "_\xE6\x98\xBC.bmp", "a" + kEvening, "a" + kNight,
-                                      "a" + kDay, "sky" + kEvening, "sky" + kNight, "sky" + kDay}));
+            Sorted({kEvening, kNight, kDay, "a" + kEvening, "a" + kNight, "a" + kDay,
+                    "sky" + kEvening, "sky" + kNight, "sky" + kDay}));
   ExpectVariants("a", p);
   ExpectVariants("sky", Black());
   ExpectVariants("", p);  // ..\bg\x.bmp has the empty stem and was found in ../bg
 }
 
-TEST_F(BatchEndToEndTest, ShiftJisLocaleWritesCodePage932Suffixes) {
+#ifndef _WIN32
+TEST_F(BatchEndToEndTest, PosixOnlyShiftJisLocaleWritesCodePage932Suffixes) {
   std::filesystem::path locales = dir_ / "locales";
   std::filesystem::create_directories(locales);
   std::string make = "localedef --no-warnings=ascii -f SHIFT_JIS -i ja_JP '" +
@@ -162,12 +178,13 @@ TEST_F(BatchEndToEndTest, ShiftJisLocaleWritesCodePage932Suffixes) {
   EXPECT_EQ(Outputs(), (std::vector<std::string>{"sky_\x92\x8B.bmp", "sky_\x96\xE9.bmp",
                                                  "sky_\x97\x5B.bmp"}));
 }
+#endif
 
 TEST_F(BatchEndToEndTest, UnwritableOutputDoesNotStopTheRun) {
   Picture p = WithoutAlpha(Pattern(3, 3, 5));
   WriteFile("p.bmp", Bmp24(p));
   // A folder where the day file should go cannot be written as a file.
-  std::filesystem::create_directory(Work() / ("p" + kDay));
+  std::filesystem::create_directory(Work() / test_support::FromAnsi("p" + kDay));
   WriteList("p.bmp\nq.bmp");
   EXPECT_EQ(Run(), 0);
   std::string evening = ReadFile("p" + kEvening);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,28 @@
 #include "app/batch.h"
 
 namespace dusk::test_support {
+
+// The tool's names are bytes of the ANSI code page; on Windows the file
+// system's are UTF-16, and the standard library reads narrow paths as UTF-8.
+#ifdef _WIN32
+inline std::filesystem::path FromAnsi(const std::string& name) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), nullptr, 0);
+  std::wstring wide(std::size_t(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), wide.data(), n);
+  return wide;
+}
+inline std::string ToAnsi(const std::filesystem::path& path) {
+  const std::wstring& wide = path.native();
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string name(std::size_t(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), name.data(), n, nullptr, nullptr);
+  return name;
+}
+#else
+inline std::filesystem::path FromAnsi(const std::string& name) { return name; }
+inline std::string ToAnsi(const std::filesystem::path& path) { return path.string(); }
+#endif
 
 struct Picture {
   std::int32_t width = 0;
@@ -124,16 +149,26 @@ class BatchToolTest : public ::testing::Test {
   }
   void WriteList(const std::string& content) { WriteFile(kListFileName, content); }
 
-  std::string ReadFile(const std::filesystem::path& relative) {
-    std::ifstream in(Work() / relative, std::ios::binary);
+  std::string ReadFile(const std::string& name) {
+    std::ifstream in(Work() / FromAnsi(name), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
-  // Runs the tool with the given environment prefix; returns its exit status.
+  // Runs the tool with the given environment prefix (POSIX only); returns its
+  // exit status.
   int Run(const std::string& environment = "", const std::string& args = "") {
+#ifdef _WIN32
+    // cmd.exe; "cd /d" may change the drive, so the tool's name is made absolute first.
+    (void)environment;
+    static const std::string tool = std::filesystem::absolute(DUSK_BATCH_TOOL).string();
+    std::string command = "cd /d \"" + Work().string() + "\" && \"" + tool + "\" " + args +
+                          " >\"" + (dir_ / "stdout").string() + "\" 2>\"" +
+                          (dir_ / "stderr").string() + "\"";
+#else
     std::string command = "cd '" + Work().string() + "' && " + environment + " '" +
                           DUSK_BATCH_TOOL "' " + args + " >'" + (dir_ / "stdout").string() +
                           "' 2>'" + (dir_ / "stderr").string() + "'";
+#endif
     return std::system(command.c_str());
   }
 
@@ -141,7 +176,7 @@ class BatchToolTest : public ::testing::Test {
   std::vector<std::string> Outputs(const std::vector<std::string>& inputs = {}) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(Work())) {
-      std::string n = e.path().filename().string();
+      std::string n = ToAnsi(e.path().filename());
       if (n == kListFileName || std::find(inputs.begin(), inputs.end(), n) != inputs.end()) continue;
       files.push_back(n);
     }

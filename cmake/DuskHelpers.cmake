@@ -7,8 +7,13 @@ function(dusk_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} dusk GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE DUSK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    DUSK_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  # Windows programs run under Wine, which shows the Linux file system as Z:.
+  set(source_dir ${PROJECT_SOURCE_DIR})
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(source_dir Z:${PROJECT_SOURCE_DIR})
+  endif()
+  target_compile_definitions(${name} PRIVATE DUSK_SOURCE_DIR="${source_dir}"
+    DUSK_TESTDATA_DIR="${source_dir}/../shared/testdata")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 

@@ -29,6 +29,13 @@ get_target_property(DUSK_PC_LIBS_PRIVATE dusk DUSK_PC_LIBS_PRIVATE)
 if(NOT DUSK_PC_LIBS_PRIVATE)
   set(DUSK_PC_LIBS_PRIVATE "")
 endif()
+# The system libraries of the target: the DLLs the platform layer calls on
+# Windows, with a static runtime as this build links its own programs.
+if(WIN32)
+  set(DUSK_PC_LIBS "-lgdi32 -lole32 -loleaut32 -luuid -lpthread -static")
+else()
+  set(DUSK_PC_LIBS "-lpthread -ldl")
+endif()
 # The prefix is found relative to the .pc file, so the package can be moved.
 file(RELATIVE_PATH DUSK_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 configure_file(cmake/dusk.pc.in ${CMAKE_CURRENT_BINARY_DIR}/dusk.pc @ONLY)

@@ -186,7 +186,12 @@ TEST_F(FileImageTest, WriteCreatesOrTruncates) {
   EXPECT_EQ(FileImage::Write("out.bin", nullptr, 0), 0);
   EXPECT_TRUE(fs::exists(Work() / "out.bin"));
   EXPECT_EQ(fs::file_size(Work() / "out.bin"), 0u);
+#ifdef _WIN32
+  // The inner ".." stays, and Windows resolves it before it looks for sub2.
+  EXPECT_EQ(FileImage::Write("sub2\\..\\new.bin", nullptr, 0), 0);
+#else
   EXPECT_EQ(FileImage::Write("sub2\\..\\new.bin", nullptr, 0), 1);  // inner ".." stays
+#endif
   fs::create_directories(Work() / "sub2");
   EXPECT_EQ(FileImage::Write("sub2\\new.bin", shorter.data(), 3), 0);
   EXPECT_EQ(ReadWholeFile(Work() / "sub2" / "new.bin"), shorter);

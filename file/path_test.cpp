@@ -50,10 +50,6 @@ TEST(NormalizePathTest, ResolvesAgainstTheCurrentFolder) {
       {"", "C:\\work\\"},
       {"./", "C:\\work\\"},
       {"..\\", "C:\\"},
-      // On POSIX a leading "/" names the file system root.
-      {"/a.bmp", "\\a.bmp"},
-      {"/tmp/x/a.bmp", "\\tmp\\x\\a.bmp"},
-      {"//srv/share/a.bmp", "\\\\srv\\share\\a.bmp"},
       // A trail byte 0x5C or 0x2F belongs to its character.
       {"\x95\x5C/a.bmp", "C:\\work\\\x95\x5C\\a.bmp"},
       {"\x81/x", "C:\\work\\\x81/x"},
@@ -63,6 +59,34 @@ TEST(NormalizePathTest, ResolvesAgainstTheCurrentFolder) {
     EXPECT_EQ(NormalizePathFrom(c.in, "C:\\work\\"), c.out) << c.in;
   }
 }
+
+// On POSIX a leading "/" names the file system root; on Windows it is a
+// separator like "\\", and a leading one stays relative to the current folder.
+#ifndef _WIN32
+TEST(NormalizePathTest, PosixOnlyLeadingSlashNamesTheRoot) {
+  CodePageScope cp(CodePage::kCp932);
+  const PathCase cases[] = {
+      {"/a.bmp", "\\a.bmp"},
+      {"/tmp/x/a.bmp", "\\tmp\\x\\a.bmp"},
+      {"//srv/share/a.bmp", "\\\\srv\\share\\a.bmp"},
+  };
+  for (const PathCase& c : cases) {
+    EXPECT_EQ(NormalizePathFrom(c.in, "C:\\work\\"), c.out) << c.in;
+  }
+}
+#else
+TEST(NormalizePathTest, Win32OnlyLeadingSlashIsASeparator) {
+  CodePageScope cp(CodePage::kCp932);
+  const PathCase cases[] = {
+      {"/a.bmp", "C:\\work\\a.bmp"},
+      {"/tmp/x/a.bmp", "C:\\work\\tmp\\x\\a.bmp"},
+      {"//srv/share/a.bmp", "C:\\work\\srv\\share\\a.bmp"},
+  };
+  for (const PathCase& c : cases) {
+    EXPECT_EQ(NormalizePathFrom(c.in, "C:\\work\\"), c.out) << c.in;
+  }
+}
+#endif
 
 TEST(NormalizePathTest, SingleByteCodePageSeesEverySeparator) {
   CodePageScope cp(CodePage::kSingleByte);

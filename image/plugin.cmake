@@ -12,6 +12,10 @@ if(DUSK_BUILD_TESTS)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     set_target_properties(${name} PROPERTIES C_VISIBILITY_PRESET hidden)
     target_compile_definitions(${name} PRIVATE ${ARGN})
+    # Windows plug-ins export their stdcall functions by their plain names.
+    if(WIN32)
+      target_link_options(${name} PRIVATE -Wl,--kill-at)
+    endif()
   endfunction()
   dusk_test_plugin(ppm_plugin ${CMAKE_CURRENT_LIST_DIR}/test_plugins/ppm_plugin.c)
   dusk_test_plugin(ppm_plugin_without_get_picture ${CMAKE_CURRENT_LIST_DIR}/test_plugins/ppm_plugin.c

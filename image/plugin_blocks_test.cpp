@@ -123,9 +123,14 @@ TEST(PluginBlocksFitTest, ShortOrMissingInfoBlocksAreRefused) {
 TEST(PluginBlocksFitTest, TheLargestPicturesAreCountedExactly) {
   const std::int32_t big = std::numeric_limits<std::int32_t>::max();
   std::vector<unsigned char> info = InfoBlock({.width = big, .height = big, .bitCount = 32});
+#if SIZE_MAX > UINT32_MAX
   const std::size_t rows = std::size_t{4} * big * big;
   EXPECT_TRUE(PluginBlocksFit(info.data(), info.size(), rows, big, big));
   EXPECT_FALSE(PluginBlocksFit(info.data(), info.size(), rows - 1, big, big));
+#else
+  // No block of a 32-bit address space holds it.
+  EXPECT_FALSE(PluginBlocksFit(info.data(), info.size(), SIZE_MAX, big, big));
+#endif
   EXPECT_FALSE(PluginBlocksFit(info.data(), info.size(), std::size_t{1} << 30, big, big));
 }
 

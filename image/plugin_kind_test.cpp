@@ -118,13 +118,21 @@ TEST_F(PluginKindTest, PpmPicturesAreMeasuredAndDrawnUpright) {
   ExpectEmpty(loaded.decoder, "ppm");
 }
 
-TEST_F(PluginKindTest, TheExtensionKeepsItsLetterCase) {
-  // The PPM plug-in is installed as ifppm.spi and as ifPNM.spi.
-  struct Case {
-    const char* name;
-    std::int32_t result;
-  } cases[] = {{"a.ppm", 0}, {"b.PPM", 1}, {"c.Ppm", 1}, {"d.PNM", 0}, {"e.pnm", 1}};
-  for (const Case& c : cases) {
+// The PPM plug-in is installed as ifppm.spi and as ifPNM.spi. The name keeps
+// the extension's letter case; whether that finds another file is the file
+// system's matter: Windows finds files whatever the case of their names.
+struct LetterCase {
+  const char* name;
+  std::int32_t result;
+};
+#ifndef _WIN32
+TEST_F(PluginKindTest, PosixOnlyTheExtensionKeepsItsLetterCase) {
+  const LetterCase cases[] = {{"a.ppm", 0}, {"b.PPM", 1}, {"c.Ppm", 1}, {"d.PNM", 0}, {"e.pnm", 1}};
+#else
+TEST_F(PluginKindTest, Win32OnlyEveryLetterCaseFindsThePlugin) {
+  const LetterCase cases[] = {{"a.ppm", 0}, {"b.PPM", 0}, {"c.Ppm", 0}, {"d.PNM", 0}, {"e.pnm", 0}};
+#endif
+  for (const LetterCase& c : cases) {
     Loaded loaded(folder().Write(c.name, PpmFile(3, 2, kSix, 2048)));
     EXPECT_EQ(loaded.result, c.result) << c.name;
   }

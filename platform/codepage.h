@@ -1,8 +1,10 @@
 // The "ANSI code page" of the process: which bytes lead a double-byte
-// character. It follows the character set of the user's locale, read once:
-// Shift_JIS (and its aliases CP932, Windows-31J) has the code page 932 lead
-// bytes 0x81-0x9F and 0xE0-0xFC; every other character set, UTF-8 included,
-// has none, so multi-byte UTF-8 names pass through whole.
+// character. On POSIX it follows the character set of the user's locale, read
+// once: Shift_JIS (and its aliases CP932, Windows-31J) has the code page 932
+// lead bytes 0x81-0x9F and 0xE0-0xFC; every other character set, UTF-8
+// included, has none, so multi-byte UTF-8 names pass through whole. On Windows
+// it is the system's ANSI code page, 932 or another (taken as single-byte),
+// and the lead bytes come from the system's table of code page 932.
 #pragma once
 
 #include <string_view>
@@ -18,7 +20,8 @@ enum class CodePage {
 CodePage CodePageFromCharset(std::string_view charset);
 
 // The active code page; the first call reads the locale of the environment
-// (LC_ALL, LC_CTYPE, LANG); the process keeps its own locale.
+// (LC_ALL, LC_CTYPE, LANG), and the process keeps its own locale; on Windows
+// it reads the ANSI code page.
 CodePage ActiveCodePage();
 
 // Overrides the active code page, for tests and for programs that know better.

@@ -2,8 +2,6 @@
 #include <locale.h>
 
 #include <atomic>
-#include <cctype>
-#include <string>
 
 #include "platform/codepage.h"
 
@@ -29,18 +27,6 @@ std::atomic<int>& Override() {
 }
 
 }  // namespace
-
-CodePage CodePageFromCharset(std::string_view charset) {
-  std::string name;
-  for (char c : charset) {
-    if (c != '-' && c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" ||
-      name == "MSKANJI") {
-    return CodePage::kCp932;
-  }
-  return CodePage::kSingleByte;
-}
 
 CodePage ActiveCodePage() {
   int forced = Override().load(std::memory_order_relaxed);

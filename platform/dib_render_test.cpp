@@ -102,9 +102,6 @@ TEST(DibRenderTest, IndexedDepthsUseTheColorTable) {
        {0x5E, 0x00, 0, 0, /* top */ 0xA1, 0x80, 0, 0},
        {kB, kA, kB, kA, kA, kA, kA, kB, kB,  //
         kA, kB, kA, kB, kB, kB, kB, kA, kA}},
-      {"2 bits", 2, 3, {kA, kB, kC, kD},
-       {0xE4, 0, 0, 0, 0x18, 0, 0, 0},
-       {kA, kB, kC, kD, kC, kB}},
       {"4 bits, index past the table", 4, 3, {kA, kB, kC, kD},
        {0xF0, 0x10, 0, 0, 0x12, 0x30, 0, 0},
        {kB, kC, kD, 0, kA, kB}},
@@ -126,16 +123,14 @@ TEST(DibRenderTest, DirectColorFormatsWidenByBitReplication) {
     Bytes row;
     Pixels expected;
   };
-  Bytes row555, row565, row4444, row32, row1010, row24;
+  Bytes row555, row565, row32, row1010, row24;
   for (std::uint32_t v : {0x7FFFu, 27u << 10, 0x8000u, 1u << 5}) Put16(row555, v);
   for (std::uint32_t v : {0xFFFFu, 33u << 5, 31u << 11, 1u}) Put16(row565, v);
-  for (std::uint32_t v : {0x0A00u, 0xF0F1u, 0x000Fu, 0x1234u}) Put16(row4444, v);
   for (std::uint32_t v : {0xAB123456u, 0xFF000000u, 0x00FFFFFFu, 0x00000001u}) Put32(row32, v);
   for (std::uint32_t v : {(0x3FFu << 20) | (0x200u << 10) | 1u, 0x3u << 30, 0u, 0x3FFu})
     Put32(row1010, v);
   row24 = {0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x01, 0x02, 0x03};
   const std::vector<std::uint32_t> m565 = {0xF800, 0x07E0, 0x001F};
-  const std::vector<std::uint32_t> m4444 = {0x0F00, 0x00F0, 0x000F, 0xF000};
   const std::vector<std::uint32_t> m1010 = {0x3FF00000, 0x000FFC00, 0x000003FF};
   const Case cases[] = {
       {"16-bit 5-5-5", Info(4, 1, 16), row555, {0xFFFFFF, 0xDE0000, 0x000000, 0x000800}},
@@ -143,8 +138,6 @@ TEST(DibRenderTest, DirectColorFormatsWidenByBitReplication) {
        {0xFFFFFF, 0x008600, 0xFF0000, 0x000008}},
       {"16-bit 5-6-5 masks in a 108-byte header", Info(4, 1, 16, kBiBitfields, {}, 108, m565),
        row565, {0xFFFFFF, 0x008600, 0xFF0000, 0x000008}},
-      {"16-bit 4-4-4-4 with alpha mask", Info(4, 1, 16, kBiAlphaBitfields, m4444), row4444,
-       {0xAA0000, 0x00FF11, 0x0000FF, 0x223344}},
       {"32-bit, fourth byte ignored", Info(4, 1, 32), row32,
        {0x123456, 0x000000, 0xFFFFFF, 0x000001}},
       {"32-bit, a 124-byte header's masks unused without bit fields",
@@ -160,6 +153,45 @@ TEST(DibRenderTest, DirectColorFormatsWidenByBitReplication) {
     EXPECT_EQ(canvas.Read(), c.expected) << c.name;
   }
 }
+
+// Formats the library's own renderer draws and GDI does not: on Windows
+// such a picture draws nothing and keeps the bitmap as it was.
+struct OwnRendererCase {
+  const char* name;
+  std::int32_t w;
+  Bytes info;
+  Bytes row;
+  Pixels drawn;
+};
+std::vector<OwnRendererCase> OwnRendererCases() {
+  Bytes row4444;
+  for (std::uint32_t v : {0x0A00u, 0xF0F1u, 0x000Fu, 0x1234u}) Put16(row4444, v);
+  return {
+      {"2 bits", 3, Info(3, 1, 2, kBiRgb, {kA, kB, kC, kD}, 40, {}, 4), {0xE4, 0, 0, 0},
+       {kD, kC, kB}},
+      {"16-bit 4-4-4-4 with alpha mask", 4,
+       Info(4, 1, 16, kBiAlphaBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000}), row4444,
+       {0xAA0000, 0x00FF11, 0x0000FF, 0x223344}},
+  };
+}
+
+#ifdef _WIN32
+TEST(DibRenderTest, Win32OnlyGdiDrawsNoTwoBitOrAlphaMaskPictures) {
+  for (const OwnRendererCase& c : OwnRendererCases()) {
+    Canvas canvas(c.w, 1, kKeep);
+    EXPECT_EQ(canvas.Draw(c.info, c.row), 0) << c.name;
+    EXPECT_EQ(canvas.Read(), Pixels(c.w, kKeep)) << c.name;
+  }
+}
+#else
+TEST(DibRenderTest, PosixOnlyTwoBitAndAlphaMaskPictures) {
+  for (const OwnRendererCase& c : OwnRendererCases()) {
+    Canvas canvas(c.w, 1, kKeep);
+    EXPECT_EQ(canvas.Draw(c.info, c.row), 1) << c.name;
+    EXPECT_EQ(canvas.Read(), c.drawn) << c.name;
+  }
+}
+#endif
 
 TEST(DibRenderTest, RowOrderFollowsTheHeightsSign) {
   const Bytes rows = {0x00, 0x00, 0xFF, 0, /* second row */ 0xFF, 0x00, 0x00, 0};

@@ -24,7 +24,8 @@ class FileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST(SystemNameTest, TurnsSingleByteBackslashesIntoSlashes) {
+#ifndef _WIN32
+TEST(SystemNameTest, PosixOnlyTurnsSingleByteBackslashesIntoSlashes) {
   CodePage before = ActiveCodePage();
   SetActiveCodePage(CodePage::kCp932);
   EXPECT_EQ(SystemName("\\tmp\\a\\b.bmp"), "/tmp/a/b.bmp");
@@ -36,6 +37,13 @@ TEST(SystemNameTest, TurnsSingleByteBackslashesIntoSlashes) {
   EXPECT_FALSE(IsSystemRooted("\\a"));
   EXPECT_FALSE(IsSystemRooted(""));
 }
+#else
+TEST(SystemNameTest, Win32OnlyNamesReachTheSystemAsTheyAre) {
+  EXPECT_EQ(SystemName("\\x\\\x95\x5C\\y"), "\\x\\\x95\x5C\\y");
+  EXPECT_FALSE(IsSystemRooted("/a"));
+  EXPECT_FALSE(IsSystemRooted("\\a"));
+}
+#endif
 
 TEST_F(FileTest, ReadsSeeksAndReportsTheSize) {
   std::ofstream(dir_ / "f.bin", std::ios::binary) << "0123456789";

@@ -2,7 +2,7 @@
 // the allocator's. Creating, entering and leaving it never allocate, so the
 // allocator can build one from inside operator new.
 //
-// While the process runs a single thread, entering needs no atomic
+// On POSIX, while the process runs a single thread, entering needs no atomic
 // read-modify-write (no other thread can race for the lock, and starting a
 // thread publishes the lock's state to it); otherwise it takes one atomic
 // exchange. Leaving is one plain store. A thread that finds the lock held
@@ -14,6 +14,24 @@
 
 namespace dusk::platform {
 
+#ifdef _WIN32
+// On Windows the lock is a critical section of the kernel, kept in storage
+// of its size.
+class Mutex {
+ public:
+  Mutex() noexcept;
+  ~Mutex();
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  // Not recursive: a thread that holds the lock must not enter it again.
+  void Enter() noexcept;
+  void Leave() noexcept;
+
+ private:
+  alignas(void*) unsigned char section_[6 * sizeof(void*)];
+};
+#else
 // Non-zero while the process has never started a second thread (it stays zero
 // where the system cannot tell).
 extern const char* const singleThreaded;
@@ -39,5 +57,6 @@ class Mutex {
 
   std::atomic<bool> held_{false};
 };
+#endif
 
 }  // namespace dusk::platform

@@ -11,6 +11,9 @@
 // is the logical screen; pixels the first frame does not cover, and its
 // transparent index, are fully transparent; indices past the color map are
 // opaque black.
+//
+// On Windows the system's OLE picture loader decodes whatever it reads and
+// the picture draws itself; its refusals are the system's.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +23,8 @@
 #include "platform/bitmap.h"
 
 namespace dusk::platform {
+
+struct NativePicture;  // opaque
 
 class Picture {
  public:
@@ -50,6 +55,9 @@ class Picture {
   std::unique_ptr<std::uint8_t[]> rgba_;
   std::int32_t width_;
   std::int32_t height_;
+  // Where the platform decodes and draws pictures itself (Windows: the OLE
+  // picture object), its own object; rgba_ is then empty.
+  std::unique_ptr<NativePicture, void (*)(NativePicture*)> native_{nullptr, nullptr};
 };
 
 // Whether a picture of width x height pixels may be loaded: both at least 1,

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <forward_list>
+#include <limits>
 #include <map>
 #include <new>
 #include <numeric>
@@ -173,7 +175,9 @@ TEST(GlobalOperatorsTest, ExhaustedPoolFallsBackToTheHeapAndRefills) {
 TEST(GlobalOperatorsTest, FailureThrowsAfterAskingTheNewHandler) {
   static int calls;
   calls = 0;
-  const std::size_t huge = std::size_t{1} << 60;
+  // The largest object size: more than the address space has free, on 32-bit
+  // targets too.
+  const std::size_t huge = std::numeric_limits<std::ptrdiff_t>::max();
   std::set_new_handler([] {
     ++calls;
     std::set_new_handler(nullptr);
@@ -234,7 +238,10 @@ TEST(GlobalOperatorsTest, FreedSmallBlockIsPoisonedUnderAddressSanitizer) {
 
 // Destructors of static objects may still allocate after the lock is gone.
 // This object is built before the allocator's lock destroyer is registered,
-// so its destructor runs after it.
+// so its destructor runs after it. That order is the link order of the
+// objects, which mingw's start-up code runs the other way round, so the test
+// is for POSIX only.
+#ifndef _WIN32
 struct ExitProbe {
   bool armed = false;
   ~ExitProbe() {
@@ -249,7 +256,7 @@ struct ExitProbe {
 };
 ExitProbe exitProbe;
 
-TEST(GlobalOperatorsTest, AllocatorWorksAfterItsLockIsDestroyedAtExit) {
+TEST(GlobalOperatorsTest, PosixOnlyAllocatorWorksAfterItsLockIsDestroyedAtExit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -258,6 +265,7 @@ TEST(GlobalOperatorsTest, AllocatorWorksAfterItsLockIsDestroyedAtExit) {
       },
       ::testing::ExitedWithCode(42), "");
 }
+#endif
 
 }  // namespace
 }  // namespace dusk

@@ -22,7 +22,11 @@ void* SmallBlockAllocator::AllocateWithoutLock(std::size_t n) {
 
 // Out of line: the compiler cannot tell that an address reaching it lies
 // outside the pool, and warns about freeing a member otherwise.
+#ifdef _WIN32
+void SmallBlockAllocator::HeapRelease(void* p) { _aligned_free(p); }
+#else
 void SmallBlockAllocator::HeapRelease(void* p) { std::free(p); }
+#endif
 
 void SmallBlockAllocator::BadRelease() {
   std::fputs("dusk: released address is not a pool block in use\n", stderr);

@@ -18,6 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 #include "runtime/lock.h"
 #include "runtime/poison.h"
@@ -56,7 +59,13 @@ class SmallBlockAllocator {
   std::int32_t FreeCount();
 
  private:
+#ifdef _WIN32
+  // The 32-bit Windows heap aligns to 8 bytes only; its aligned blocks keep
+  // the pool's 16.
+  static void* HeapAllocate(std::size_t n) { return _aligned_malloc(n == 0 ? 1 : n, 16); }
+#else
   static void* HeapAllocate(std::size_t n) { return std::malloc(n == 0 ? 1 : n); }
+#endif
   static void HeapRelease(void* p);
   void* AllocateWithoutLock(std::size_t n);
   Lock* CreateLock();

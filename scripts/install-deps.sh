@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           libturbojpeg0-dev libspng-dev libgif-dev libpixman-1-dev)
 # clang with libFuzzer for the short fuzz runs of test.sh.
 packages+=(clang libclang-rt-14-dev)
+# The 32-bit Windows build: a cross compiler and Wine to run its programs.
+packages+=(g++-mingw-w64-i686 wine wine32:i386)
 packages+=("$@")
 
 missing=()
@@ -17,10 +19,15 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  # wine32 is a package of the i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}" >/dev/null
 else
   echo "missing packages: ${missing[*]}" >&2
-  echo "install them with: sudo apt-get install ${missing[*]}" >&2
+  echo "install them with: sudo dpkg --add-architecture i386 && sudo apt-get update &&" \
+       "sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
