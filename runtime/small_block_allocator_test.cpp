@@ -14,8 +14,12 @@ namespace dusk {
 namespace {
 
 constexpr std::int32_t kBlocks = SmallBlockAllocator::kBlockCount;
+// On Windows the lock holds a critical section, larger than a block, so it
+// comes from the heap there.
+#ifndef _WIN32
 static_assert(sizeof(Lock) <= SmallBlockAllocator::kBlockSize,
               "the lock's creation would not need the creating-lock guard");
+#endif
 
 // A allocator of its own for each test, so every test starts fresh; it lives
 // on the heap (it is 80 KiB) and gives its lock back at the end.
