@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/batch.h"
@@ -29,8 +30,9 @@ Rgb Tinted(Rgb c, Rgb tint) {
   return {tint.r * g >> 8, tint.g * g >> 8, tint.b * g >> 8};
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+// The name is bytes of the ANSI code page, as the batch tool wrote it.
+std::vector<std::uint8_t> ReadAll(const std::string& name) {
+  std::ifstream in(name.c_str(), std::ios::binary);
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
 }
@@ -54,18 +56,25 @@ TEST(PluginBatchTest, APluginPictureGetsItsThreeVariants) {
 
   RunBatch();
 
+#ifdef _WIN32
+  // Windows always writes the code page 932 suffixes.
+  const char* const names[] = {"sky_\x92\x8B.bmp", "sky_\x97\x5B.bmp", "sky_\x96\xE9.bmp"};
+#else
+  const char* const names[] = {"sky_\xE6\x98\xBC.bmp", "sky_\xE5\xA4\x95.bmp",
+                               "sky_\xE5\xA4\x9C.bmp"};
+#endif
   struct Expect {
     const char* file;
     Rgb tint;
     Rgb white;  // the figures the tints are known by
     Rgb dark;   // (10, 20, 30)
   } expects[] = {
-      {"sky_\xE6\x98\xBC.bmp", {221, 255, 204}, {220, 254, 203}, {17, 19, 15}},
-      {"sky_\xE5\xA4\x95.bmp", {255, 204, 85}, {254, 203, 84}, {19, 15, 6}},
-      {"sky_\xE5\xA4\x9C.bmp", {102, 102, 204}, {101, 101, 203}, {7, 7, 15}},
+      {names[0], {221, 255, 204}, {220, 254, 203}, {17, 19, 15}},
+      {names[1], {255, 204, 85}, {254, 203, 84}, {19, 15, 6}},
+      {names[2], {102, 102, 204}, {101, 101, 203}, {7, 7, 15}},
   };
   for (const Expect& e : expects) {
-    const std::vector<std::uint8_t> bmp = ReadAll(folder.path() / e.file);
+    const std::vector<std::uint8_t> bmp = ReadAll(folder.path().string() + "/" + e.file);
     ASSERT_EQ(bmp.size(), 921654u) << e.file;
     EXPECT_EQ(At(bmp, 0, 1), e.white) << e.file;
     EXPECT_EQ(At(bmp, 2, 1), e.dark) << e.file;

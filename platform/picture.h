@@ -12,8 +12,8 @@
 // transparent index, are fully transparent; indices past the color map are
 // opaque black.
 //
-// On Windows the system's OLE picture loader decodes whatever it reads and
-// the picture draws itself; its refusals are the system's.
+// On Windows the system's OLE picture loader decodes the same three formats
+// and the picture draws itself; its other refusals are the system's.
 #pragma once
 
 #include <cstddef>

@@ -57,6 +57,16 @@ std::int32_t PixelsOf(OLE_XSIZE_HIMETRIC himetric, std::int32_t dotsPerInch) {
   return MulDiv(himetric, dotsPerInch, kHimetricPerInch);
 }
 
+// The kinds the picture loader takes on both targets. OLE would read bitmap
+// files too, and so take the ones the bitmap kind refuses as damaged.
+bool IsLoaderFormat(const std::uint8_t* data, std::size_t size) {
+  auto starts = [&](const char* magic, std::size_t n) {
+    return size >= n && std::memcmp(data, magic, n) == 0;
+  };
+  return starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1A\n", 8) || starts("GIF87a", 6) ||
+         starts("GIF89a", 6);
+}
+
 }  // namespace
 
 bool PictureSizeFits(std::int64_t width, std::int64_t height) {
@@ -68,7 +78,7 @@ Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::
     : rgba_(std::move(rgba)), width_(width), height_(height) {}
 
 std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || size == 0) return nullptr;
+  if (data == nullptr || !IsLoaderFormat(data, size)) return nullptr;
   std::unique_ptr<NativePicture> owned = TryMake<NativePicture>();
   if (!owned) return nullptr;
   // OLE decodes through COM objects; a thread that has not started COM gets
