@@ -9,7 +9,10 @@ scripts/install-deps.sh
 jobs=$(nproc)
 for preset in release asan win32; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
+  # The Windows build compares its batch outputs with the release build's.
+  options=()
+  [ "$preset" = win32 ] && options=(-DDUSK_LINUX_BATCH_TOOL="$PWD/build/release/app/dusk-batch")
+  cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build "build/$preset" -j "$jobs"
   # Wine now and then loses a test process while it starts under load; a
   # test that fails is run again, and fails the step only when it fails twice.
