@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.size == 0xFFFFFFFFu) break;
     std::vector<std::uint8_t> expected(data + e.offset, data + e.offset + e.size);
     if (dusk::HasScrambleMarker(expected.data(), expected.size())) {
-      expected.erase(expected.begin(), expected.begin() + 4);
+      expected.assign(data + e.offset + 4, data + e.offset + e.size);
       for (auto& b : expected) b = dusk::RestoreByte(b);
     }
     if (result != 0 || image.GetContentSize() != expected.size() ||
