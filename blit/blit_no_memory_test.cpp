@@ -1,44 +1,22 @@
 // A source handle whose implementation could not be allocated is a source
-// with nothing to draw. Nothrow allocations fail on demand in this process;
-// every replaceable form is routed to the C heap so that they stay paired.
+// with nothing to draw. Nothrow allocations fail on demand in this program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <memory>
 
 #include "blit/blit.h"
-
-namespace {
-bool g_failNothrow = false;
-
-void* Allocate(std::size_t n) {
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* TryAllocate(std::size_t n) noexcept {
-  return g_failNothrow ? nullptr : std::malloc(n == 0 ? 1 : n);
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return TryAllocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return TryAllocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "platform/no_memory_for_tests.h"
 
 namespace dusk {
 namespace {
 
 TEST(BlitNoMemoryTest, SourceWithoutImplementationDrawsNothing) {
-  g_failNothrow = true;
-  Surface hollow;
-  g_failNothrow = false;
+  std::unique_ptr<Surface> made;
+  {
+    platform::testing::NoMemory scope;
+    made = std::make_unique<Surface>();
+  }
+  Surface& hollow = *made;
   ASSERT_EQ(hollow.GetImpl(), nullptr);
 
   Surface canvas;

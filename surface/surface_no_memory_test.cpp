@@ -1,45 +1,16 @@
-// A process whose nothrow allocations can be made to fail on demand, to show
-// what a Surface does without memory. Every replaceable form is routed to the
-// C heap so that the forms stay consistent with one another.
+// What a Surface does without memory: nothrow allocations fail on demand in
+// this program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <memory>
 
+#include "platform/no_memory_for_tests.h"
 #include "surface/surface.h"
-
-namespace {
-bool g_failNothrow = false;
-
-void* Allocate(std::size_t n) {
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* TryAllocate(std::size_t n) noexcept {
-  return g_failNothrow ? nullptr : std::malloc(n == 0 ? 1 : n);
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return TryAllocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return TryAllocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace dusk {
 namespace {
 
-class NoMemory {
- public:
-  NoMemory() { g_failNothrow = true; }
-  ~NoMemory() { g_failNothrow = false; }
-};
+using platform::testing::NoMemory;
 
 TEST(SurfaceNoMemoryTest, HandleWithoutImplementationActsEmpty) {
   std::unique_ptr<Surface> s;
