@@ -31,19 +31,6 @@ int OpenSystem(std::string_view name, int flags, mode_t mode = 0) {
 
 }  // namespace
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 File File::OpenForRead(std::string_view name) {
   File file(OpenSystem(name, O_RDONLY));
   struct stat st;

@@ -27,19 +27,6 @@ int OpenSystem(std::string_view name, DWORD access, DWORD share, DWORD dispositi
 
 }  // namespace
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 // Folders are refused by CreateFileA itself, which opens them only when asked
 // for backup semantics.
 File File::OpenForRead(std::string_view name) {
