@@ -57,10 +57,11 @@ std::int32_t SurfaceImpl::Clear(std::uint32_t color, const Rect* rect) {
     std::fill_n(pixels_, std::size_t(size_.right) * std::size_t(size_.bottom), color);
     return 0;
   }
-  for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
-    if (rect->right > rect->left) {
-      std::fill_n(rowTable_[y] + rect->left, rect->right - rect->left, color);
-    }
+  // Clipped like every other operation with a rectangle.
+  const Rect r = ClipToSize(rect);
+  if (r.IsEmpty()) return 0;
+  for (std::int32_t y = r.top; y < r.bottom; ++y) {
+    std::fill_n(rowTable_[y] + r.left, r.right - r.left, color);
   }
   return 0;
 }
