@@ -3,8 +3,6 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -18,6 +16,7 @@
 
 #include "file/file.h"
 #include "file/test_folder.h"
+#include "platform/child_for_tests.h"
 
 namespace dusk {
 namespace {
@@ -27,6 +26,9 @@ using testing::Bytes;
 using testing::ReadWholeFile;
 using testing::ToBytes;
 using testing::WriteWholeFile;
+#ifndef _WIN32
+using platform::testing::InChild;
+#endif
 
 // Every test of this program runs in one scratch layout, entered before the
 // first path operation fills the current-folder cache:
@@ -228,21 +230,6 @@ std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
   return names;
-}
-
-// Runs f in a child process, which the system ends should it still run after
-// ten seconds, so that a call that blocks fails the test instead of hanging
-// it. f's result (0 to 127) is the child's exit status; -1 when it was ended.
-template <typename F>
-int InChild(F f) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::alarm(10);
-    ::_exit(f() & 127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 TEST_F(FileImageTest, PosixOnlyFifosAreRefusedWithoutWaiting) {
