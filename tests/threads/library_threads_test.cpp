@@ -147,6 +147,7 @@ std::string Work(int thread, std::latch& start) {
       }
     }
     if (bright.Save(out) != 0) return out + " not saved";
+    if (bright.Save("shared.bmp") != 0) return "shared.bmp not saved";
   }
   return std::string();
 }
@@ -161,11 +162,18 @@ TEST(LibraryThreadsTest, ThreadsOnTheirOwnObjectsDoNotDisturbEachOther) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
 
-  // Every thread's last picture is whole: 54 bytes of headers and 32 rows of
-  // 96 bytes.
+  // Every thread's last picture is whole (54 bytes of headers and 32 rows of
+  // 96 bytes), the file all of them wrote is one of these, whole, and no
+  // temporary file is left.
+  std::vector<Bytes> last;
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(ReadWholeFile("out" + std::to_string(t) + ".bmp").size(), 54u + 32u * 96u);
+    last.push_back(ReadWholeFile("out" + std::to_string(t) + ".bmp"));
+    EXPECT_EQ(last.back().size(), 54u + 32u * 96u);
   }
+  EXPECT_NE(std::find(last.begin(), last.end(), ReadWholeFile("shared.bmp")), last.end());
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::current_path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 3u + kThreads);  // in.bmp, pack.dat, shared.bmp and the outputs
   EXPECT_EQ(GetCurrentFolder(), fs::current_path().string() + "\\");
 }
 
