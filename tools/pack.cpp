@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "tools/pack_files.h"
 
 namespace dusk::pack {
@@ -95,7 +96,18 @@ bool CheckMembers(const fs::path& folder, const std::vector<std::string>& names,
 }  // namespace
 
 bool IsBareMemberName(std::string_view name) {
-  return IsArchiveMemberName(name) && name.find_first_of("/\\") == std::string_view::npos;
+  if (!IsArchiveMemberName(name) || name.find_first_of("/\\") != std::string_view::npos) {
+    return false;
+  }
+  // A lead byte with no byte after it is no character: the reader cannot
+  // find such a member, and a system that converts names would make another.
+  const platform::CodePage page = platform::ActiveCodePage();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (platform::IsLeadByte(page, static_cast<unsigned char>(name[i])) && ++i == name.size()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 fs::path ArchiveFor(const fs::path& folder) {

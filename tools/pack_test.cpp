@@ -273,7 +273,8 @@ TEST_F(PackTest, MembersNeverLeaveTheFolder) {
   } names[] = {{"title.bmp", true},     {"\x82\xA0.bmp", true},  {"\x81/x.txt", false},
                {"\x95\\.bmp", false}, {"a/b", false},          {"a\\b", false},
                {"..", false},           {".", false},            {"", false},
-               {"c:x", false},          {std::string(32, 'n'), false}};
+               {"c:x", false},          {std::string(32, 'n'), false},
+               {"a\x81", false}};
   for (const auto& n : names) EXPECT_EQ(IsBareMemberName(n.name), n.bare) << n.name;
 
   const fs::path out = scratch_->path() / "out";
