@@ -21,13 +21,17 @@ for preset in release asan win32; do
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" "${repeat[@]}"
 done
 
-# ThreadSanitizer: only the allocator and its lock run on several threads, so
-# only their tests are built and run here.
+# ThreadSanitizer: the allocator and its lock, and the batch engine's workers
+# (in the library's tests and in the batch tool run by its tests).
 echo "== tsan"
 cmake --preset tsan >/dev/null
-cmake --build build/tsan -j "$jobs" --target runtime_test lock_test
+cmake --build build/tsan -j "$jobs" --target runtime_test lock_test batch_test app_test \
+  dusk-batch plugin_batch_test
 build/tsan/runtime/runtime_test
 build/tsan/platform/lock_test
+(cd build/tsan/batch && ./batch_test)
+(cd build/tsan/app && ./app_test)
+(cd build/tsan/image && ./plugin_batch_test)
 
 # Short fuzz runs: every fuzz target a few seconds from its seed corpus,
 # with new inputs kept in a scratch folder so the corpus stays as committed.

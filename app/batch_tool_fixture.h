@@ -8,12 +8,15 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "batch/batch.h"
@@ -52,7 +55,19 @@ class BatchToolTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "work");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // On Windows a child that has just ended may still hold a handle for a
+  // moment (seen under Wine on a loaded machine), so removal is retried
+  // briefly before it counts as a failure.
+  void TearDown() override {
+    std::error_code error;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      error.clear();
+      std::filesystem::remove_all(dir_, error);
+      if (!error) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "cannot remove " << dir_ << ": " << error.message();
+  }
 
   // The folder the tool runs in.
   std::filesystem::path Work() const { return dir_ / "work"; }
