@@ -8,6 +8,7 @@
 #include "file/file.h"
 #include "image/image.h"
 #include "image/plugin_blocks.h"
+#include "platform/picture_size.h"
 
 namespace dusk {
 namespace {
@@ -56,14 +57,15 @@ std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
 }
 
 // The size is decoded again from the file on every call. A plug-in that
-// fails here gives the picture no size, so it cannot be loaded.
+// fails here, or reports a size no picture may have, gives the picture no
+// size, so it cannot be loaded.
 std::int32_t ImageDecoder::GetPluginSize(std::int32_t* width, std::int32_t* height) const {
   DuskPluginPictureInfo info{};
   std::lock_guard lock(PluginCalls());
   const std::int32_t result =
       getPictureInfo_(Bytes(source_), Length(source_), DUSK_PLUGIN_IN_MEMORY, &info);
   platform::LibraryBlock text(info.text_info);
-  if (result != 0) return 1;
+  if (result != 0 || !platform::PictureSizeAllowed(info.width, info.height)) return 1;
   *width = info.width;
   *height = info.height;
   return 0;
