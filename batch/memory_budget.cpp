@@ -33,4 +33,9 @@ std::uint64_t MemoryBudget::InFlight() const {
   return used_;
 }
 
+std::uint64_t MemoryBudget::Waiting() const {
+  std::lock_guard lock(mutex_);
+  return nextTicket_ - serving_;
+}
+
 }  // namespace dusk

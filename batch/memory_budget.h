@@ -23,6 +23,8 @@ class MemoryBudget {
   void Release(std::uint64_t bytes);
 
   std::uint64_t InFlight() const;
+  // Requests not yet served.
+  std::uint64_t Waiting() const;
 
  private:
   const std::uint64_t total_;

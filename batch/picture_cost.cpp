@@ -67,12 +67,13 @@ DeclaredSize DeclaredPictureSize(const std::uint8_t* p, std::size_t size, bool k
 }
 
 std::uint64_t PictureCost(DeclaredSize picture, bool kbi) {
-  // No surface holds more than 2^31 bytes, so neither does this count.
-  constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 29;
-  const std::uint64_t pixels =
-      std::min(std::uint64_t{picture.width} * picture.height, kMostPixels);
-  const std::uint64_t copies = kbi ? 1 : 3;
-  return pixels * 4 * copies + std::uint64_t{std::min(picture.height, 1u << 29)} * sizeof(void*);
+  // No surface holds more than 2^31 bytes, so no copy counts more.
+  constexpr std::uint64_t kLargestSurface = std::uint64_t{1} << 31;
+  const std::uint64_t surface =
+      std::min(std::uint64_t{picture.width} * picture.height * 4 +
+                   std::uint64_t{picture.height} * sizeof(void*),
+               kLargestSurface);
+  return surface * (kbi ? 1 : 3);
 }
 
 }  // namespace dusk
