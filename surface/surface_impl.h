@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -264,5 +265,12 @@ class SurfaceImpl {
 // 2, SurfaceImplMmx for 3 and 4. Null when there is no memory. The variants
 // live in blit/, which defines this function.
 std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel);
+
+// Moves n pixels from s to d with memmove's result (the spans may overlap),
+// in the vector form of the variant this processor gets, never through the C
+// library's string instructions, whose speed on rows of a few kilobytes
+// varies tenfold with the processor and the two addresses. For row copies
+// outside the blits (Load, the batch path); blit/ defines it.
+void MovePixels(Pixel32* d, const Pixel32* s, std::size_t n);
 
 }  // namespace dusk
