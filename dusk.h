@@ -2,5 +2,6 @@
 #pragma once
 
 #include "blit/blit.h"
+#include "dusk_version.h"
 #include "effects/effects.h"
 #include "surface/surface.h"

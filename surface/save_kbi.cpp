@@ -9,8 +9,8 @@
 namespace dusk {
 namespace {
 
-// "kbi" and a 0 byte; the reader does not examine the tag.
-constexpr std::uint32_t kKbiFormatTag = 0x0069626Bu;
+// "KBI1"; the reader does not examine the tag.
+constexpr std::uint32_t kKbiFormatTag = 0x3149424Bu;
 
 }  // namespace
 

@@ -175,7 +175,7 @@ class Surface final : public ISurface {
   // load opaque.
   std::int32_t LoadWithAlpha(std::string_view fileName);
   // Writes the whole surface as a kbi file with its alpha, raw or LZSS
-  // compressed, in the form Load reads (surface/kbi.h; format tag "kbi",
+  // compressed, in the form Load reads (surface/kbi.h; format tag "KBI1",
   // the second size field holds the stored pixel bytes). 0 written, or
   // nothing to write (empty surface); 1-3 FileImage::Write's results;
   // 4 no memory for the file's bytes.
