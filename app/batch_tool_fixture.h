@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 
 namespace dusk::test_support {
 

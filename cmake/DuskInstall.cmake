@@ -3,7 +3,7 @@ include(CMakePackageConfigHelpers)
 install(TARGETS dusk EXPORT duskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
-install(DIRECTORY platform surface blit effects image file
+install(DIRECTORY platform surface blit effects image file batch
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk
   FILES_MATCHING PATTERN "*.h"
   PATTERN "*_test*" EXCLUDE)

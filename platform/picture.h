@@ -4,13 +4,14 @@
 //
 // Refused (Decode returns null): bytes of none of the three formats, damaged
 // or truncated data (a JPEG that its decoder warns about counts as damaged),
-// pictures of 0 pixels, and pictures whose 32-bit surface would not fit
-// signed 32-bit sizes (width x 4, width x height x 4 + 7).
+// pictures of 0 pixels, and sizes that PictureSizeAllowed refuses
+// (platform/picture_size.h), before their pixels are allocated.
 //
 // PNG: the transparency chunk applies; no gamma correction. GIF: the picture
 // is the logical screen; pixels the first frame does not cover, and its
 // transparent index, are fully transparent; indices past the color map are
-// opaque black.
+// opaque black. Only the part of the frame that lies on the screen is kept,
+// and its data is read only as far as that part reaches.
 //
 // On Windows the system's OLE picture loader decodes the same three formats
 // and the picture draws itself; its other refusals are the system's.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/picture_size.h"
 
 namespace dusk::platform {
 
@@ -70,9 +72,5 @@ bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height
                std::vector<std::uint8_t>& png);
 // libspng encodes on POSIX; the Windows build has no PNG encoder.
 bool HasPngEncoder();
-
-// Whether a picture of width x height pixels may be loaded: both at least 1,
-// and width x 4 and width x height x 4 + 7 fit signed 32-bit values.
-bool PictureSizeFits(std::int64_t width, std::int64_t height);
 
 }  // namespace dusk::platform

@@ -115,23 +115,6 @@ TEST(PictureTest, DamagedTruncatedAndForeignBytesAreRefused) {
   EXPECT_EQ(Picture::Decode(nullptr, 10), nullptr);
 }
 
-TEST(PictureTest, SizesBeyondSigned32BitSurfacesAreRefused) {
-  struct Case {
-    std::int64_t w, h;
-    bool fits;
-  } cases[] = {
-      {1, 1, true},           {0, 1, false},           {1, 0, false},
-      {-1, 5, false},         {536870910, 1, true},    {536870911, 1, false},
-      {1, 536870910, true},   {1, 536870911, false},   {23170, 23170, true},
-      {23171, 23171, false},  {65535, 65535, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PictureSizeFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
-  // A GIF that claims a 65535 x 65535 screen.
-  const Bytes huge = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                      ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, ';'};
-  EXPECT_EQ(Decode(huge), nullptr);
-}
-
 TEST(PictureTest, HimetricSizeConvertsBackToPixels) {
   for (std::int32_t w : {1, 2, 3, 95, 96, 97, 127, 640, 1000, 4095, 65535}) {
     Picture p(nullptr, w, 1);

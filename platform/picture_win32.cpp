@@ -69,11 +69,6 @@ bool IsLoaderFormat(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool PictureSizeFits(std::int64_t width, std::int64_t height) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  return width >= 1 && height >= 1 && width * 4 <= kMax && width * height * 4 + 7 <= kMax;
-}
-
 Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height)
     : rgba_(std::move(rgba)), width_(width), height_(height) {}
 
@@ -105,7 +100,7 @@ std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t s
   UniqueScreenDc screen(GetScreenDc());
   std::int32_t width = PixelsOf(himetricWidth, GetDeviceCaps(screen.get(), kLogPixelsX));
   std::int32_t height = PixelsOf(himetricHeight, GetDeviceCaps(screen.get(), kLogPixelsY));
-  if (!PictureSizeFits(width, height)) return nullptr;
+  if (!PictureSizeAllowed(width, height)) return nullptr;
 
   std::unique_ptr<Picture> picture = TryMake<Picture>(nullptr, width, height);
   if (!picture) return nullptr;

@@ -22,7 +22,7 @@ PictureKind KindOfFormat(PictureFormat format) {
 }
 
 bool SizeAllowed(std::int64_t width, std::int64_t height) {
-  return platform::PictureSizeFits(width, height);
+  return platform::PictureSizeAllowed(width, height);
 }
 
 // A kbi file: its header decides the kind and the size, its load the rest.

@@ -7,10 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/picture_size.h"
 #include "platform/types.h"
 #include "surface/surface_impl.h"
 
 namespace dusk {
+
+// The limit on the pixels of a picture loaded from a file (default 2^27,
+// 16384 x 8192), and the test a loader applies before it allocates:
+// SetPictureLimit(pixels), PictureLimit(), PictureSizeAllowed(width, height).
+// platform/picture_size.h gives the rules; any thread may call them.
+using platform::PictureLimit;
+using platform::PictureSizeAllowed;
+using platform::SetPictureLimit;
 
 // 1 no CPUID, 2 CPUID without MMX, 3 MMX, 4 MMX and conditional moves.
 // Computed once per process.

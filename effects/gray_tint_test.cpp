@@ -1,4 +1,4 @@
-#include "app/gray_tint.h"
+#include "effects/gray_tint.h"
 
 #include <gtest/gtest.h>
 
