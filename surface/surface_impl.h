@@ -228,6 +228,11 @@ class SurfaceImpl {
   std::uint32_t GetColorKey() const { return colorKey_; }
   bool IsLoaded() const { return isLoaded_; }
   std::int32_t Save(std::string fileName, const Rect* rect) const;
+  // Load keeping the picture's transparency (surface/surface.h).
+  std::int32_t LoadWithAlpha(std::string_view fileName);
+  // The whole surface as a kbi or PNG file (surface/surface.h).
+  std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
+  std::int32_t SavePng(std::string_view fileName) const;
   // Fills the surface from the whole content of a kbi file (surface/kbi.h):
   // 0; 1 shorter than its header; 2 the surface cannot be created at the
   // header's size; 3 the pixel data does not match the header. Every failure
