@@ -205,12 +205,13 @@ class SurfaceImpl {
 
   // Non-virtual operations, the same for both variants.
 
-  // Allocates width x height pixels, all 0. 1 when a side is not positive,
-  // when the byte count does not fit a signed 32-bit value, or without memory.
+  // Allocates width x height pixels, all 0. 1 when the size breaks the
+  // surface rule (platform/picture_size.h: a side not positive, or pixels
+  // and row table beyond signed 32-bit byte counts), or without memory.
   std::int32_t Create(std::int32_t width, std::int32_t height);
   std::int32_t Release();
-  // Fills rect (unclipped; it must lie inside the surface) or the whole
-  // surface; color 0xFFFFFFFF selects the default fill 0.
+  // Fills rect, clipped to the surface, or the whole surface; color
+  // 0xFFFFFFFF selects the default fill 0. 1 when the surface is empty.
   std::int32_t Clear(std::uint32_t color, const Rect* rect);
   void GetSize(std::int32_t& width, std::int32_t& height) const;
   Pixel32 GetPixel(std::int32_t x, std::int32_t y) const;
@@ -227,6 +228,11 @@ class SurfaceImpl {
   std::uint32_t GetColorKey() const { return colorKey_; }
   bool IsLoaded() const { return isLoaded_; }
   std::int32_t Save(std::string fileName, const Rect* rect) const;
+  // Load keeping the picture's transparency (surface/surface.h).
+  std::int32_t LoadWithAlpha(std::string_view fileName);
+  // The whole surface as a kbi or PNG file (surface/surface.h).
+  std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
+  std::int32_t SavePng(std::string_view fileName) const;
   // Fills the surface from the whole content of a kbi file (surface/kbi.h):
   // 0; 1 shorter than its header; 2 the surface cannot be created at the
   // header's size; 3 the pixel data does not match the header. Every failure
