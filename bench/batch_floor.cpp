@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
 #include "surface/surface.h"
 
 namespace {
@@ -36,11 +35,10 @@ std::vector<unsigned char> FileBytes() {
   return bytes;
 }
 
+// One open, one write of the whole buffer, one close.
 void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-  using dusk::platform::File;
-  File file = File::OpenExistingTruncated(name);
-  if (!file.IsOpen()) file = File::CreateNew(name);
-  if (file.IsOpen()) file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  std::ofstream file(name, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
