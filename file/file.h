@@ -148,6 +148,11 @@ bool IsArchiveMemberName(std::string_view name);
 bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size, ArchiveForm& form,
                            std::vector<ArchiveEntry>& entries);
 
+// The archive in which Read looks for name when it is not on disk (in
+// normal form, as NormalizePath gives it), and the member name it looks for
+// there (lower-cased); both empty when name has no folder to stand for.
+void ArchiveOf(std::string_view name, std::string& archive, std::string& member);
+
 // Lays out an archive in memory: the header, the directory in the order the
 // members were added, then the members' bytes in the same order.
 class ArchiveBuilder {

@@ -2,81 +2,113 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iomanip>
-#include <iterator>
-#include <random>
+#include <new>
 #include <set>
 #include <system_error>
 #include <vector>
+
+#include "platform/codepage.h"
+#include "tools/pack_files.h"
 
 namespace dusk::pack {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
-bool ReadFile(const fs::path& path, Bytes& bytes, std::string& error) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    error = path.string() + ": not a readable file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot open";
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path.string() + ": read error";
-    return false;
-  }
-  return true;
-}
-
-// Writes next to the target and renames over it, so a failure never leaves a
-// partial file under the target's name.
-bool WriteFileAtomically(const fs::path& path, const Bytes& bytes, std::string& error) {
-  fs::path temp = path;
-  temp += ".tmp-" + std::to_string(std::random_device()());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      error = path.string() + ": cannot write";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    error = path.string() + ": cannot write";
-    return false;
-  }
-  return true;
-}
+// The reader takes a size of 0xFFFFFFFF for one it cannot allocate.
+constexpr std::uint64_t kLargestMember = 0xFFFFFFFEu;
+constexpr std::uint64_t kLargestArchive = 0xFFFFFFFFu;
 
 std::string Lower(std::string s) {
   ToLowerCase(s);
   return s;
 }
 
-bool LoadDirectory(const fs::path& archive, Bytes& bytes, ArchiveForm& form,
-                   std::vector<ArchiveEntry>& entries, std::string& error) {
-  if (!ReadFile(archive, bytes, error)) return false;
-  if (!ParseArchiveDirectory(bytes.data(), bytes.size(), form, entries)) {
-    error = archive.string() + ": not an archive, or damaged";
+// The names of the regular files directly inside folder, in byte order.
+bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<std::string>& names,
+               std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    error = folder.string() + ": not a folder";
+    return false;
+  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) {
+      names.push_back(it->path().filename().string());
+    } else {
+      note << "skipping " << it->path().string() << ": not a regular file\n";
+    }
+  }
+  if (ec) {
+    error = folder.string() + ": cannot list: " + ec.message();
+    return false;
+  }
+  if (names.empty()) {
+    error = folder.string() + ": no files to pack";
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+// Refuses the names and sizes no archive can hold before any file is read.
+// A plain archive stores every byte, so its size is known now; an extended
+// one may still fit once its members are compressed.
+bool CheckMembers(const fs::path& folder, const std::vector<std::string>& names, ArchiveForm form,
+                  std::string& error) {
+  std::set<std::string> seen;
+  const std::uint64_t entrySize =
+      form == ArchiveForm::kExtended ? kExtendedEntrySize : kPlainEntrySize;
+  std::uint64_t total = kArchiveHeaderSize + names.size() * entrySize;
+  for (const std::string& name : names) {
+    if (!seen.insert(Lower(name)).second) {
+      error = folder.string() + ": names differ only in letter case: " + name;
+      return false;
+    }
+    if (name.size() > ArchiveBuilder::kMaxNameSize) {
+      error = name + ": name longer than " + std::to_string(ArchiveBuilder::kMaxNameSize) + " bytes";
+      return false;
+    }
+    if (!IsBareMemberName(name)) {
+      error = name + ": not a name a member can have";
+      return false;
+    }
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(folder / name, ec);
+    if (ec) {
+      error = (folder / name).string() + ": cannot get its size: " + ec.message();
+      return false;
+    }
+    if (size > kLargestMember) {
+      error = name + ": " + std::to_string(size) + " bytes, more than a member can have";
+      return false;
+    }
+    total += size;
+  }
+  if (form == ArchiveForm::kPlain && total > kLargestArchive) {
+    error = folder.string() + ": the files are too large together for one archive";
     return false;
   }
   return true;
 }
 
 }  // namespace
+
+bool IsBareMemberName(std::string_view name) {
+  if (!IsArchiveMemberName(name) || name.find_first_of("/\\") != std::string_view::npos) {
+    return false;
+  }
+  // A lead byte with no byte after it is no character: the reader cannot
+  // find such a member, and a system that converts names would make another.
+  const platform::CodePage page = platform::ActiveCodePage();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (platform::IsLeadByte(page, static_cast<unsigned char>(name[i])) && ++i == name.size()) {
+      return false;
+    }
+  }
+  return true;
+}
 
 fs::path ArchiveFor(const fs::path& folder) {
   fs::path clean = folder;
@@ -87,61 +119,32 @@ fs::path ArchiveFor(const fs::path& folder) {
 
 bool PackFolder(const fs::path& folder, const fs::path& archive, ArchiveForm form,
                 std::ostream& note, std::string& error) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    error = folder.string() + ": not a folder";
-    return false;
-  }
   std::vector<std::string> names;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (it->is_regular_file(ec)) {
-      names.push_back(name);
-    } else {
-      note << "skipping " << it->path().string() << ": not a regular file\n";
-    }
-  }
-  if (ec) {
-    error = folder.string() + ": cannot list: " + ec.message();
+  if (!ListFiles(folder, note, names, error) || !CheckMembers(folder, names, form, error)) {
     return false;
   }
-  std::sort(names.begin(), names.end());
-  std::set<std::string> seen;
   ArchiveBuilder builder(form);
   for (const std::string& name : names) {
-    if (!seen.insert(Lower(name)).second) {
-      error = folder.string() + ": names differ only in letter case: " + name;
-      return false;
-    }
-    if (name.size() > ArchiveBuilder::kMaxNameSize) {
-      error = name + ": name longer than " + std::to_string(ArchiveBuilder::kMaxNameSize) + " bytes";
-      return false;
-    }
     Bytes bytes;
-    if (!ReadFile(folder / name, bytes, error)) return false;
-    if (bytes.size() > 0xFFFFFFFEu ||
-        !builder.Add(name, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
-      error = name + ": cannot be packed (name or size out of range)";
+    if (!ReadFileBounded(folder / name, kLargestMember, bytes, error)) return false;
+    if (!builder.Add(name, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+      error = name + ": cannot be packed (the archive would be too large, or no memory)";
       return false;
     }
-  }
-  if (names.empty()) {
-    error = folder.string() + ": no files to pack";
-    return false;
   }
   Bytes packed;
   if (!builder.Build(packed)) {
     error = "out of memory";
     return false;
   }
-  return WriteFileAtomically(archive, packed, error);
+  return ReplaceFile(archive, packed, error);
 }
 
 bool ListArchive(const fs::path& archive, std::ostream& out, std::string& error) {
   Bytes bytes;
   ArchiveForm form;
   std::vector<ArchiveEntry> entries;
-  if (!LoadDirectory(archive, bytes, form, entries, error)) return false;
+  if (!LoadArchive(archive, bytes, form, entries, error)) return false;
   out << (form == ArchiveForm::kExtended ? "extended" : "plain") << " archive, "
       << entries.size() << " members\n";
   for (const ArchiveEntry& e : entries) {
@@ -150,77 +153,33 @@ bool ListArchive(const fs::path& archive, std::ostream& out, std::string& error)
   return true;
 }
 
-bool ExtractArchive(const fs::path& archive, const fs::path& folder, std::ostream& note,
-                    std::string& error) {
-  Bytes bytes;
-  ArchiveForm form;
-  std::vector<ArchiveEntry> entries;
-  if (!LoadDirectory(archive, bytes, form, entries, error)) return false;
-
-  std::vector<std::pair<std::string, Bytes>> files;
-  std::set<std::string> seen;
-  for (const ArchiveEntry& e : entries) {
-    // Only bare names: a member must not reach outside the folder.
-    if (!IsArchiveMemberName(e.name)) {
-      error = archive.string() + ": member name is not a plain file name: " + e.name;
-      return false;
-    }
-    if (!seen.insert(Lower(e.name)).second) {
-      note << "skipping " << e.name << ": an earlier member has the same name\n";
-      continue;
-    }
-    const std::uint8_t* stored = bytes.data() + e.offset;
-    Bytes content;
-    if (e.stored == e.size) {
-      content.assign(stored, stored + e.size);
-    } else {
-      content.resize(e.size);
-      LzssDecoder decoder;
-      if (e.size != 0 && decoder.Decode(stored, e.stored, content.data(), e.size) != 0) {
-        error = archive.string() + ": member " + e.name + ": compressed data ends early";
-        return false;
-      }
-    }
-    files.emplace_back(e.name, std::move(content));
-  }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
-    error = folder.string() + ": cannot create the folder";
-    return false;
-  }
-  for (const auto& [name, content] : files) {
-    if (!WriteFileAtomically(folder / name, content, error)) return false;
-  }
-  return true;
-}
-
 bool ScrambleFile(const fs::path& input, const fs::path& output, std::string& error) {
   Bytes bytes;
-  if (!ReadFile(input, bytes, error)) return false;
+  if (!ReadFileBounded(input, kLargestMember - kScrambleMarkerSize, bytes, error)) return false;
   if (HasScrambleMarker(bytes.data(), bytes.size())) {
     error = input.string() + ": already scrambled";
     return false;
   }
-  Bytes scrambled(kScrambleMarker, kScrambleMarker + kScrambleMarkerSize);
-  scrambled.reserve(bytes.size() + kScrambleMarkerSize);
-  for (std::uint8_t b : bytes) scrambled.push_back(ScrambleByte(b));
-  return WriteFileAtomically(output, scrambled, error);
+  for (std::uint8_t& b : bytes) b = ScrambleByte(b);
+  try {
+    bytes.insert(bytes.begin(), kScrambleMarker, kScrambleMarker + kScrambleMarkerSize);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return false;
+  }
+  return ReplaceFile(output, bytes, error);
 }
 
 bool RestoreFile(const fs::path& input, const fs::path& output, std::string& error) {
   Bytes bytes;
-  if (!ReadFile(input, bytes, error)) return false;
+  if (!ReadFileBounded(input, kLargestMember, bytes, error)) return false;
   if (!HasScrambleMarker(bytes.data(), bytes.size())) {
     error = input.string() + ": not scrambled";
     return false;
   }
-  Bytes restored;
-  restored.reserve(bytes.size() - kScrambleMarkerSize);
-  for (std::size_t i = kScrambleMarkerSize; i < bytes.size(); ++i) {
-    restored.push_back(RestoreByte(bytes[i]));
-  }
-  return WriteFileAtomically(output, restored, error);
+  bytes.erase(bytes.begin(), bytes.begin() + kScrambleMarkerSize);
+  for (std::uint8_t& b : bytes) b = RestoreByte(b);
+  return ReplaceFile(output, bytes, error);
 }
 
 }  // namespace dusk::pack

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "file/file.h"
 
@@ -13,8 +14,16 @@ namespace dusk::pack {
 // The archive that stands for folder: its path with ".dat" appended.
 std::filesystem::path ArchiveFor(const std::filesystem::path& folder);
 
+// Whether name may be written into a folder as a member: a name the archive
+// can hold (file/file.h) that has no byte '/' or '\' anywhere, whatever the
+// code page, since the system splits a name at such a byte even where the
+// code page reads it as the second half of a character, and that does not
+// end in a lead byte of the code page.
+bool IsBareMemberName(std::string_view name);
+
 // Packs the regular files directly inside folder, in byte order of their
-// names, into archive. Subfolders are skipped (note names them).
+// names, into archive. Subfolders are skipped (note names them). Every file's
+// size is checked before the first one is read.
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,
                 ArchiveForm form, std::ostream& note, std::string& error);
 
@@ -22,9 +31,12 @@ bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path
 bool ListArchive(const std::filesystem::path& archive, std::ostream& out, std::string& error);
 
 // Writes every member into folder (created when missing) as it was before
-// packing. The whole archive is checked and decompressed before the first
-// file is written. A name that appears again is skipped, as the reader
-// never reaches it.
+// packing. A name that appears again is skipped, as the reader never reaches
+// it. All or nothing: the members are written into a new folder inside the
+// target and renamed into place only when every one is on the disk; a
+// failure takes back what this run did, putting back the files it replaced.
+// Renaming replaces a symbolic link at a member's name instead of following
+// it, so nothing is written outside the folder.
 bool ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& folder,
                     std::ostream& note, std::string& error);
 
