@@ -3,11 +3,11 @@
 // three output files' bytes (a 640 x 480 24-bit bitmap each) with plain write
 // calls, one name after the other on one thread. What the batch tool does on
 // top of this (the canvas, the gray tint, the bitmap rows) is its own cost.
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
 #include "surface/surface.h"
 
 namespace {
@@ -37,10 +37,10 @@ std::vector<unsigned char> FileBytes() {
 }
 
 void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-  using dusk::platform::File;
-  File file = File::OpenExistingTruncated(name);
-  if (!file.IsOpen()) file = File::CreateNew(name);
-  if (file.IsOpen()) file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  if (std::FILE* file = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
 }
 
 }  // namespace
