@@ -5,7 +5,6 @@
 // top of this (the canvas, the gray tint, the bitmap rows) is its own cost.
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,10 @@ std::vector<unsigned char> FileBytes() {
 }
 
 void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "wb"), std::fclose);
-  if (file) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  if (std::FILE* file = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
 }
 
 }  // namespace
