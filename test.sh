@@ -21,13 +21,20 @@ for preset in release asan win32; do
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" "${repeat[@]}"
 done
 
-# ThreadSanitizer: only the allocator and its lock run on several threads, so
-# only their tests are built and run here.
+# ThreadSanitizer: the tests of the code that runs on several threads, the
+# batch engine's workers included (in the library and in the batch tool).
 echo "== tsan"
 cmake --preset tsan >/dev/null
-cmake --build build/tsan -j "$jobs" --target runtime_test lock_test
+cmake --build build/tsan -j "$jobs" --target runtime_test lock_test batch_test app_test \
+  dusk-batch plugin_batch_test
 build/tsan/runtime/runtime_test
 build/tsan/platform/lock_test
+(cd build/tsan/batch && ./batch_test)
+(cd build/tsan/app && ./app_test)
+(cd build/tsan/image && ./plugin_batch_test)
+# The library's own state under threads: file access and the rate tables.
+cmake --build build/tsan -j "$jobs" --target library_threads_test
+build/tsan/tests/threads/library_threads_test
 
 # Short fuzz runs: every fuzz target a few seconds from its seed corpus,
 # with new inputs kept in a scratch folder so the corpus stays as committed.

@@ -9,9 +9,11 @@
 namespace dusk {
 namespace {
 
+using test_support::Archive;
 using test_support::BatchToolTest;
 using test_support::Bmp24;
 using test_support::ExpectedVariants;
+using test_support::Kbi;
 using test_support::Pattern;
 using test_support::Picture;
 using test_support::WithoutAlpha;
@@ -88,42 +90,6 @@ TEST_F(BatchEndToEndTest, WhiteAndRedPixelsGiveTheDocumentedValues) {
   EXPECT_EQ(firstPixels("wr" + kDay), pair(bgr(220, 254, 203), bgr(73, 84, 67)));
   EXPECT_EQ(firstPixels("wr" + kEvening), pair(bgr(254, 203, 84), bgr(84, 67, 28)));
   EXPECT_EQ(firstPixels("wr" + kNight), pair(bgr(101, 101, 203), bgr(33, 33, 67)));
-}
-
-// The own format: a 24-byte header and the pixels, raw or LZSS-compressed.
-std::string Kbi(const Picture& p, bool compressed) {
-  std::string pixels;
-  for (std::uint32_t c : p.pixels) test_support::PutLe32(pixels, c);
-  std::string data = pixels;
-  if (compressed) {
-    // Groups of a flag byte of eight literals and their bytes: a valid stream
-    // that any decoder of the format must read back exactly.
-    data.clear();
-    for (std::size_t i = 0; i < pixels.size(); i += 8) {
-      data += '\xFF';
-      data += pixels.substr(i, 8);
-    }
-  }
-  std::string s;
-  test_support::PutLe32(s, 0x3149424B);
-  test_support::PutLe32(s, p.width);
-  test_support::PutLe32(s, p.height);
-  test_support::PutLe32(s, compressed ? 1 : 0);
-  test_support::PutLe32(s, static_cast<std::uint32_t>(pixels.size()));
-  test_support::PutLe32(s, static_cast<std::uint32_t>(data.size()));
-  return s + data;
-}
-
-// A plain archive holding one member.
-std::string Archive(const std::string& member, const std::string& bytes) {
-  std::string s = "kobupack";
-  test_support::PutLe32(s, 1);
-  std::string name = member;
-  name.resize(32, '\0');
-  s += name;
-  test_support::PutLe32(s, 12 + 40);
-  test_support::PutLe32(s, static_cast<std::uint32_t>(bytes.size()));
-  return s + bytes;
 }
 
 TEST_F(BatchEndToEndTest, KbiRawCompressedAndInsideAnArchive) {

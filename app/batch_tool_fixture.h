@@ -8,15 +8,19 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
+#include "batch/test_pictures.h"
 
 namespace dusk::test_support {
 
@@ -42,92 +46,6 @@ inline std::filesystem::path FromAnsi(const std::string& name) { return name; }
 inline std::string ToAnsi(const std::filesystem::path& path) { return path.string(); }
 #endif
 
-struct Picture {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, top row first
-
-  std::uint32_t At(std::int32_t x, std::int32_t y) const { return pixels[std::size_t(y) * width + x]; }
-};
-
-inline void PutLe16(std::string& s, std::uint32_t v) {
-  s += char(v & 0xFF);
-  s += char((v >> 8) & 0xFF);
-}
-inline void PutLe32(std::string& s, std::uint32_t v) {
-  PutLe16(s, v & 0xFFFF);
-  PutLe16(s, v >> 16);
-}
-
-// A 24-bit bottom-up bitmap file with the 54-byte header, rows padded to 4.
-inline std::string Bmp24(const Picture& p) {
-  std::uint32_t stride = (std::uint32_t(p.width) * 3 + 3) & ~3u;
-  std::string s = "BM";
-  PutLe32(s, 54 + stride * p.height);
-  PutLe32(s, 0);
-  PutLe32(s, 54);
-  PutLe32(s, 40);
-  PutLe32(s, p.width);
-  PutLe32(s, p.height);
-  PutLe16(s, 1);
-  PutLe16(s, 24);
-  PutLe32(s, 0);
-  PutLe32(s, 0);
-  PutLe32(s, 3780);
-  PutLe32(s, 3780);
-  PutLe32(s, 0);
-  PutLe32(s, 0);
-  for (std::int32_t y = p.height - 1; y >= 0; --y) {
-    for (std::int32_t x = 0; x < p.width; ++x) {
-      std::uint32_t c = p.At(x, y);
-      s += char(c & 0xFF);
-      s += char((c >> 8) & 0xFF);
-      s += char((c >> 16) & 0xFF);
-    }
-    s.append(stride - std::uint32_t(p.width) * 3, '\0');
-  }
-  return s;
-}
-
-// What one output file holds for a source picture: the picture on a black
-// 640 x 480 canvas, turned to gray (R + G + B) / 3 and scaled per channel by
-// multiplier / 256, written as a 24-bit bitmap file.
-inline std::string ExpectedVariant(const Picture& source, std::uint32_t red, std::uint32_t green,
-                                   std::uint32_t blue) {
-  Picture canvas{640, 480, std::vector<std::uint32_t>(640 * 480, 0)};
-  for (std::int32_t y = 0; y < std::min(source.height, 480); ++y) {
-    for (std::int32_t x = 0; x < std::min(source.width, 640); ++x) {
-      std::uint32_t c = source.At(x, y);
-      std::uint32_t g = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
-      canvas.pixels[std::size_t(y) * 640 + x] =
-          ((red * g) >> 8) << 16 | ((green * g) >> 8) << 8 | ((blue * g) >> 8);
-    }
-  }
-  return Bmp24(canvas);
-}
-
-// Day, evening and night, in order.
-inline std::vector<std::string> ExpectedVariants(const Picture& source) {
-  return {ExpectedVariant(source, 221, 255, 204), ExpectedVariant(source, 255, 204, 85),
-          ExpectedVariant(source, 102, 102, 204)};
-}
-
-// A picture whose pixels differ from each other, with alpha bytes set.
-inline Picture Pattern(std::int32_t width, std::int32_t height, std::uint32_t seed = 1) {
-  Picture p{width, height, {}};
-  std::uint32_t v = seed;
-  for (std::int32_t i = 0; i < width * height; ++i) {
-    v = v * 1664525u + 1013904223u;
-    p.pixels.push_back(v);
-  }
-  return p;
-}
-
-inline Picture WithoutAlpha(Picture p) {
-  for (std::uint32_t& c : p.pixels) c &= 0x00FFFFFF;
-  return p;
-}
-
 class BatchToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,7 +55,19 @@ class BatchToolTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "work");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // On Windows a child that has just ended may still hold a handle for a
+  // moment (seen under Wine on a loaded machine), so removal is retried
+  // briefly before it counts as a failure.
+  void TearDown() override {
+    std::error_code error;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      error.clear();
+      std::filesystem::remove_all(dir_, error);
+      if (!error) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "cannot remove " << dir_ << ": " << error.message();
+  }
 
   // The folder the tool runs in.
   std::filesystem::path Work() const { return dir_ / "work"; }

@@ -1,5 +1,5 @@
 // The batch tool: takes no arguments, prints nothing, always exits with 0.
-#include "app/batch.h"
+#include "batch/batch.h"
 
 int main() {
   try {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 
 namespace {
 
@@ -46,7 +46,10 @@ void BM_WholeNameWork(benchmark::State& state) {
   Scratch();
   const std::string name = kPictures[state.range(0)];
   state.SetLabel(name);
-  for (auto _ : state) dusk::ProcessName(name, dusk::platform::CodePage::kSingleByte);
+  const std::string names[] = {name};
+  dusk::BatchOptions options;
+  options.workers = 1;
+  for (auto _ : state) dusk::RunBatchNames(names, options);
 }
 
 void BM_DecodeOnly(benchmark::State& state) {

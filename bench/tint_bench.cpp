@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/gray_tint.h"
+#include "effects/gray_tint.h"
 
 namespace {
 

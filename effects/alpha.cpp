@@ -16,7 +16,8 @@ using AlphaTable = std::array<std::uint32_t, 256>;
 constexpr std::uint32_t kColorMask = 0x00FFFFFFu;
 
 // A rate table kept with the rate it was built for; rebuilt when another
-// rate comes. Process-wide and unlocked, as the surfaces are single-threaded.
+// rate comes. One per thread, so threads working on their own surfaces with
+// different rates never see each other's entries.
 class RateTable {
  public:
   const AlphaTable& For(std::int32_t rate) {
@@ -39,12 +40,12 @@ class RateTable {
 };
 
 RateTable& SurfaceAlphaTable() {
-  static RateTable table;
+  thread_local RateTable table;
   return table;
 }
 
 RateTable& ScaleAlphaTable() {
-  static RateTable table;
+  thread_local RateTable table;
   return table;
 }
 

@@ -1,6 +1,7 @@
 // Surface effects: what this folder offers. The alpha-channel operations,
 // quad-mapped, rotated and displacement blits and the filters are members of
-// SurfaceImpl (surface/surface_impl.h); this header adds DisplacementMap.
+// SurfaceImpl (surface/surface_impl.h); this header adds DisplacementMap and
+// the gray tint (effects/gray_tint.h).
 //
 // Where the operations go beyond their basic contract:
 // - Quad-mapped blits: a clip reaching outside the destination is cut to it.
@@ -19,4 +20,5 @@
 #pragma once
 
 #include "effects/displacement_map.h"
+#include "effects/gray_tint.h"
 #include "surface/surface.h"

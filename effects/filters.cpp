@@ -9,7 +9,8 @@
 namespace dusk {
 namespace {
 
-// The channel table of Brightness, kept with the rate it was built for.
+// The channel table of Brightness, kept with the rate it was built for, one
+// per thread (see the rate tables of the alpha operations).
 // Entry i is (i x rate) >> 8, held to 0..255 so that rates beyond 256
 // brighten with saturation and negative rates give black, instead of
 // carrying into the neighbouring channel.
@@ -64,7 +65,7 @@ std::int32_t SurfaceImpl::Invert(const Rect* rect) {
 }
 
 std::int32_t SurfaceImpl::Brightness(std::int32_t rate, const Rect* rect) {
-  static BrightnessTable table;
+  thread_local BrightnessTable table;
   const auto& t = table.For(rate);
   effects::ForEachPixel(*this, ClipToSize(rect), [&t](Pixel32& p) {
     p = t[(p >> 16) & 0xFF] << 16 | t[(p >> 8) & 0xFF] << 8 | t[p & 0xFF];

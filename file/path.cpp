@@ -1,3 +1,4 @@
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -5,6 +6,7 @@
 #include "file/path_internal.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/lock.h"
 
 namespace dusk {
 namespace {
@@ -28,8 +30,17 @@ std::size_t AfterLastSeparator(std::string_view path, platform::CodePage page) {
   return after;
 }
 
-std::string& CurrentFolderCache() {
-  static std::string cache;
+// The current folder as first seen. Written once, under the lock, before
+// known is set; read without the lock only after known is seen set, so many
+// threads may make their first file access at once.
+struct CurrentFolderCache {
+  platform::Mutex lock;
+  std::atomic<bool> known{false};
+  std::string folder;
+};
+
+CurrentFolderCache& TheCurrentFolderCache() {
+  static CurrentFolderCache cache;
   return cache;
 }
 
@@ -54,12 +65,20 @@ std::string FolderWithSeparator(std::string directory) {
 }
 
 std::string GetCurrentFolder() {
-  std::string& cache = CurrentFolderCache();
-  if (cache.empty()) {
-    std::string directory;
-    if (platform::CurrentDirectory(directory)) cache = FolderWithSeparator(std::move(directory));
+  CurrentFolderCache& cache = TheCurrentFolderCache();
+  if (cache.known.load(std::memory_order_acquire)) return cache.folder;
+  // The system is asked outside the lock: a failing call is asked again
+  // next time, and racing first calls see the same directory.
+  std::string directory;
+  if (!platform::CurrentDirectory(directory)) return std::string();
+  directory = FolderWithSeparator(std::move(directory));
+  cache.lock.Enter();
+  if (!cache.known.load(std::memory_order_relaxed)) {
+    cache.folder = std::move(directory);
+    cache.known.store(true, std::memory_order_release);
   }
-  return cache;
+  cache.lock.Leave();
+  return cache.folder;
 }
 
 bool IsAbsoluteName(std::string_view name) {

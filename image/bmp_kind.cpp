@@ -3,6 +3,7 @@
 // that the color table and the rows lie inside the file, so the other steps
 // read only checked bytes.
 #include <cstring>
+#include <limits>
 
 #include "file/file.h"
 #include "image/image.h"
@@ -26,10 +27,12 @@ std::size_t InfoAreaSize(const std::uint8_t* bytes, std::size_t size, std::uint3
 }
 
 bool Acceptable(const platform::DibFormat& f, std::size_t pixelBytes) {
-  if (f.width < 0) return false;
+  // The row count is reported as a signed 32-bit height, which 2^31 rows
+  // (a stored height of -2^31) would overflow even in an empty picture.
+  if (f.width < 0 || f.Rows() > std::numeric_limits<std::int32_t>::max()) return false;
   // An empty picture has nothing to draw or read.
   if (f.width == 0 || f.height == 0) return true;
-  return platform::IsDrawableDib(f) && platform::PictureSizeFits(f.width, f.Rows()) &&
+  return platform::IsDrawableDib(f) && platform::PictureSizeAllowed(f.width, f.Rows()) &&
          platform::DibRowsFit(f, f.Rows(), pixelBytes);
 }
 

@@ -12,15 +12,17 @@
 //
 // Bitmaps are checked when loaded: a header that is not one of the 12-, 40-,
 // 52-, 56-, 108- or 124-byte forms, a format the renderer cannot draw, a
-// pixel offset, color table or uncompressed rows outside the file, or a
-// picture whose 32-bit surface would not fit signed 32-bit sizes (width x 4,
-// width x height x 4 + 7) is refused. Top-down bitmaps report their height
-// as a positive number and are copied and drawn upright.
+// pixel offset, color table or uncompressed rows outside the file, a height
+// of -2^31, or a size that PictureSizeAllowed refuses (platform/picture_size.h:
+// the surface rule and the picture limit) is refused. Top-down bitmaps report
+// their height as a positive number and are copied and drawn upright. A
+// plug-in's reported size passes the same test, or the picture has no size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "image/plugin_abi.h"
 #include "platform/bitmap.h"
@@ -78,6 +80,20 @@ class ImageDecoder {
   virtual std::int32_t LoadPlugin(FileImage* file);
   virtual void FreePluginBuffers();
 
+  // The kind that accepted the file; kNone before Load or after a refusal.
+  enum class Kind { kNone, kBmp, kPicture, kPlugin };
+  Kind ActiveKind() const;
+
+  // Gives dest (height rows of width pixels, pitch bytes apart) the
+  // picture's own transparency as straight alpha: PNG and GIF pictures the
+  // picture loader decoded itself, and 32-bit bitmaps with an alpha mask
+  // (BI_RGB: the top byte) of which at least one pixel is not 0. dest holds
+  // the drawn picture; the alpha bytes are set and, for the picture kind,
+  // the colours of partly transparent pixels are the unblended ones. 0 done;
+  // 1 the picture carries no alpha of its own (dest is unchanged). The
+  // Windows picture loader draws its pictures itself: they give 1.
+  std::int32_t ApplyAlpha(Pixel32* dest, std::int32_t pitch) const;
+
  private:
   std::int32_t GetBmpSize(std::int32_t* width, std::int32_t* height) const;
   std::int32_t GetPictureSize(std::int32_t* width, std::int32_t* height) const;
@@ -132,5 +148,18 @@ DecoderFactoryHolder& GetDecoderFactoryHolder();
 
 // The holder's factory's CreateDecoder; null without a factory or memory.
 std::unique_ptr<ImageDecoder> CreateDecoder();
+
+// What a file's first bytes say it is, for reports: only decoding tells
+// whether it loads. The size is the one the header declares (0 when the
+// header is cut short); form describes a bitmap's header, depth and
+// compression, or a PNG's depth and colour type.
+enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif };
+struct PictureSniff {
+  PictureFormat format = PictureFormat::kUnknown;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::string form;
+};
+PictureSniff SniffPicture(const std::uint8_t* data, std::size_t size);
 
 }  // namespace dusk

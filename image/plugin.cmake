@@ -25,7 +25,7 @@ endif()
 
 # The tests that install the plug-ins; the batch test runs the whole tool.
 dusk_add_test(plugin_kind_test ${CMAKE_CURRENT_LIST_DIR}/plugin_kind_test.cpp)
-dusk_add_test(plugin_batch_test ${CMAKE_CURRENT_LIST_DIR}/plugin_batch_test.cpp LIBS dusk_app)
+dusk_add_test(plugin_batch_test ${CMAKE_CURRENT_LIST_DIR}/plugin_batch_test.cpp)
 if(DUSK_BUILD_TESTS)
   foreach(test plugin_kind_test plugin_batch_test)
     target_compile_definitions(${test} PRIVATE

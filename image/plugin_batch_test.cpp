@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
+#include "batch/batch.h"
 #include "image/plugin_test_folder.h"
 #include "platform/codepage.h"
 

@@ -2,11 +2,13 @@
 // named after the file's extension.
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string>
 
 #include "file/file.h"
 #include "image/image.h"
 #include "image/plugin_blocks.h"
+#include "platform/picture_size.h"
 
 namespace dusk {
 namespace {
@@ -19,10 +21,18 @@ std::int32_t Length(const FileImage* file) {
   return static_cast<std::int32_t>(file->GetContentSize());
 }
 
+// Plug-ins need not be reentrant: one call into any plug-in library at a
+// time, process-wide, loading included (a library may run code as it loads).
+std::mutex& PluginCalls() {
+  static std::mutex calls;
+  return calls;
+}
+
 }  // namespace
 
 std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
   if (file == nullptr) return 1;
+  std::lock_guard lock(PluginCalls());
   // Every failure below drops the library with this local handle: a decoder
   // that did not take the file holds nothing.
   platform::Library library =
@@ -47,13 +57,15 @@ std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
 }
 
 // The size is decoded again from the file on every call. A plug-in that
-// fails here gives the picture no size, so it cannot be loaded.
+// fails here, or reports a size no picture may have, gives the picture no
+// size, so it cannot be loaded.
 std::int32_t ImageDecoder::GetPluginSize(std::int32_t* width, std::int32_t* height) const {
   DuskPluginPictureInfo info{};
+  std::lock_guard lock(PluginCalls());
   const std::int32_t result =
       getPictureInfo_(Bytes(source_), Length(source_), DUSK_PLUGIN_IN_MEMORY, &info);
   platform::LibraryBlock text(info.text_info);
-  if (result != 0) return 1;
+  if (result != 0 || !platform::PictureSizeAllowed(info.width, info.height)) return 1;
   *width = info.width;
   *height = info.height;
   return 0;
@@ -70,8 +82,13 @@ std::int32_t ImageDecoder::DrawPlugin(platform::DeviceContext* dc) {
     return 1;
   }
   FreePluginBuffers();
-  if (getPicture_(Bytes(source_), Length(source_), DUSK_PLUGIN_IN_MEMORY, pluginInfo_.Receive(),
-                  pluginPixels_.Receive(), nullptr, 0) != 0) {
+  std::int32_t result = 0;
+  {
+    std::lock_guard lock(PluginCalls());
+    result = getPicture_(Bytes(source_), Length(source_), DUSK_PLUGIN_IN_MEMORY,
+                         pluginInfo_.Receive(), pluginPixels_.Receive(), nullptr, 0);
+  }
+  if (result != 0) {
     Release();
     return 1;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "image/plugin_test_folder.h"
 #include "platform/bitmap.h"
 #include "platform/dynlib.h"
+#include "surface/surface.h"
 
 namespace dusk {
 namespace {
@@ -267,7 +269,6 @@ TEST_F(PluginKindTest, BlocksThatDoNotFitTheReportedPictureAreNeverDrawn) {
       {"header wider than reported", {.dibWidth = 5, .pixelBytes = 48}, 1},
       {"header shorter than reported", {.dibHeight = 2}, 1},
       {"report larger than the header", {.reportWidth = 8, .reportHeight = 6}, 1},
-      {"report not positive", {.reportWidth = 0, .reportHeight = 0}, 1},
       // 8 bits: rows of 4 bytes; every pixel indexes entry 0x80 of a gray table.
       {"8-bit with its table", {.bitCount = 8, .infoBytes = 40 + 1024, .pixelBytes = 12}, 0},
       {"8-bit table one byte short",
@@ -294,6 +295,45 @@ TEST_F(PluginKindTest, BlocksThatDoNotFitTheReportedPictureAreNeverDrawn) {
       }
     if (c.draw != 0) ExpectEmpty(loaded.decoder, "liar");
   }
+}
+
+// A reported size is checked where it enters: one that no picture may have
+// gives the picture no size, and loading it fails before any allocation.
+TEST_F(PluginKindTest, ReportedSizesThatNoPictureMayHaveGiveNoSize) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* what;
+    std::int32_t width, height;
+    std::uint64_t limit = platform::kDefaultPictureLimit;
+  } cases[] = {
+      {"0 x 0", 0, 0},
+      {"negative width", -4, 3},
+      {"height -2^31", 4, kMin},
+      {"width -2^31", kMin, 3},
+      {"a row table beyond 32 bits", 1, 536870910},
+      {"one row over the default limit", 16384, 8193},
+      {"over a limit set lower", 4, 3, 11},
+  };
+  const std::uint64_t saved = PictureLimit();
+  for (const Case& c : cases) {
+    SetPictureLimit(c.limit);
+    const fs::path path = folder().Write(
+        "huge.liar", LiarFile({.reportWidth = c.width, .reportHeight = c.height}));
+    Loaded loaded(path);
+    ASSERT_EQ(loaded.result, 0) << c.what;
+    std::int32_t w = -7, h = -7;
+    EXPECT_EQ(loaded.decoder.GetSize(&w, &h), 1) << c.what;
+    EXPECT_EQ(w, -7) << c.what;
+    Surface surface;
+    EXPECT_EQ(surface.Load(path.string()), 1) << c.what;
+    EXPECT_FALSE(surface.IsLoaded()) << c.what;
+  }
+  SetPictureLimit(saved);
+  // At the limit itself the picture loads.
+  SetPictureLimit(12);
+  Surface surface;
+  EXPECT_EQ(surface.Load(folder().Write("limit.liar", LiarFile({})).string()), 0);
+  SetPictureLimit(saved);
 }
 
 TEST_F(PluginKindTest, AFailingGetPictureInfoGivesNoSize) {

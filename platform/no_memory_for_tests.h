@@ -1,8 +1,12 @@
 // Test support for programs that show what happens without memory. A test
 // program that links no_memory_for_tests.cpp routes every replaceable
 // allocation form to the C heap, so that the forms stay paired with one
-// another, and its non-throwing forms fail while a NoMemory object lives.
+// another, and its non-throwing forms fail while a NoMemory object lives,
+// or while a MemoryBudget lives and the block would take the bytes held
+// through these forms past the budget.
 #pragma once
+
+#include <cstddef>
 
 namespace dusk::platform::testing {
 
@@ -12,6 +16,18 @@ class NoMemory {
   ~NoMemory();
   NoMemory(const NoMemory&) = delete;
   NoMemory& operator=(const NoMemory&) = delete;
+};
+
+// Allows the non-throwing forms bytes more than is held when it is made.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(std::size_t bytes);
+  ~MemoryBudget();
+  // The largest block asked of the non-throwing forms while it lives,
+  // granted or not.
+  static std::size_t LargestRequest();
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
 };
 
 }  // namespace dusk::platform::testing

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "platform/alloc.h"
 #include "platform/bitmap_internal.h"
@@ -24,16 +23,11 @@ std::uint8_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
 
 }  // namespace
 
-bool PictureSizeFits(std::int64_t width, std::int64_t height) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  return width >= 1 && height >= 1 && width * 4 <= kMax && width * height * 4 + 7 <= kMax;
-}
-
 Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height)
     : rgba_(std::move(rgba)), width_(width), height_(height) {}
 
 std::unique_ptr<Picture> NewPicture(std::int64_t width, std::int64_t height) {
-  if (!PictureSizeFits(width, height)) return nullptr;
+  if (!PictureSizeAllowed(width, height)) return nullptr;
   auto rgba = TryAllocArray<std::uint8_t>(static_cast<std::size_t>(width * height * 4));
   if (!rgba) return nullptr;
   return TryMake<Picture>(std::move(rgba), static_cast<std::int32_t>(width),

@@ -4,13 +4,14 @@
 //
 // Refused (Decode returns null): bytes of none of the three formats, damaged
 // or truncated data (a JPEG that its decoder warns about counts as damaged),
-// pictures of 0 pixels, and pictures whose 32-bit surface would not fit
-// signed 32-bit sizes (width x 4, width x height x 4 + 7).
+// pictures of 0 pixels, and sizes that PictureSizeAllowed refuses
+// (platform/picture_size.h), before their pixels are allocated.
 //
 // PNG: the transparency chunk applies; no gamma correction. GIF: the picture
 // is the logical screen; pixels the first frame does not cover, and its
 // transparent index, are fully transparent; indices past the color map are
-// opaque black.
+// opaque black. Only the part of the frame that lies on the screen is kept,
+// and its data is read only as far as that part reaches.
 //
 // On Windows the system's OLE picture loader decodes the same three formats
 // and the picture draws itself; its other refusals are the system's.
@@ -19,8 +20,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/picture_size.h"
 
 namespace dusk::platform {
 
@@ -60,8 +63,14 @@ class Picture {
   std::unique_ptr<NativePicture, void (*)(NativePicture*)> native_{nullptr, nullptr};
 };
 
-// Whether a picture of width x height pixels may be loaded: both at least 1,
-// and width x 4 and width x height x 4 + 7 fit signed 32-bit values.
-bool PictureSizeFits(std::int64_t width, std::int64_t height);
+// Encodes width x height pixels of straight-alpha red, green, blue, alpha
+// bytes (top row first) as a PNG file: 8-bit RGB when every pixel is
+// opaque, 8-bit RGBA otherwise, no ancillary chunks. False without memory,
+// for a size below 1 x 1, or when the build has no encoder (see
+// HasPngEncoder).
+bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
+               std::vector<std::uint8_t>& png);
+// libspng encodes on POSIX; the Windows build has no PNG encoder.
+bool HasPngEncoder();
 
 }  // namespace dusk::platform

@@ -61,32 +61,53 @@ std::int64_t FrameRow(std::int64_t n, std::int64_t height, bool interlaced) {
   return -1;
 }
 
-// The frame's rows, each allocated once its data has been read, so that a
-// short file never costs the memory its header claims.
-class FrameRows {
+// The part of the first frame that lies on the screen: the frame rows above
+// the screen's bottom, cut to the screen's columns. Each row is allocated
+// once its data has been read, so a short file never costs the memory its
+// header claims, and the data is read no further than the last of those
+// rows, so a frame far larger than the screen costs what the screen does.
+class FrameOnScreen {
  public:
-  bool Read(GifFileType* gif) {
+  bool Read(GifFileType* gif, std::int64_t screenWidth, std::int64_t screenHeight) {
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0) return false;
-    rows_ = TryAllocArray<std::unique_ptr<GifPixelType[]>>(static_cast<std::size_t>(desc.Height));
-    if (!rows_) return false;
-    for (int n = 0; n < desc.Height; ++n) {
-      rows_[n] = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
-      if (!rows_[n] || DGifGetLine(gif, rows_[n].get(), desc.Width) != GIF_OK) return false;
+    // GIF places frames at unsigned offsets: only the right and bottom cut.
+    columns_ = std::clamp<std::int64_t>(screenWidth - desc.Left, 0, desc.Width);
+    rows_ = std::clamp<std::int64_t>(screenHeight - desc.Top, 0, desc.Height);
+    if (columns_ == 0 || rows_ == 0) {
+      columns_ = rows_ = 0;
+      return true;
+    }
+    lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]>>(static_cast<std::size_t>(rows_));
+    auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
+    if (!lines_ || !line) return false;
+    for (std::int64_t n = 0, kept = 0; kept < rows_; ++n) {
+      if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return false;
+      const std::int64_t r = FrameRow(n, desc.Height, desc.Interlace);
+      if (r >= rows_) continue;
+      lines_[r] = TryAllocArray<GifPixelType>(static_cast<std::size_t>(columns_));
+      if (!lines_[r]) return false;
+      std::memcpy(lines_[r].get(), line.get(), static_cast<std::size_t>(columns_));
+      ++kept;
     }
     return true;
   }
-  const GifPixelType* Row(int n) const { return rows_[n].get(); }
+  // Frame rows 0 to Rows() - 1 lie on the screen, each with Columns() pixels.
+  std::int64_t Rows() const { return rows_; }
+  std::int64_t Columns() const { return columns_; }
+  const GifPixelType* Row(std::int64_t r) const { return lines_[r].get(); }
 
  private:
-  std::unique_ptr<std::unique_ptr<GifPixelType[]>[]> rows_;
+  std::int64_t rows_ = 0;
+  std::int64_t columns_ = 0;
+  std::unique_ptr<std::unique_ptr<GifPixelType[]>[]> lines_;
 };
 
 // The first frame on its screen; uncovered pixels stay transparent.
 std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
   if (DGifGetImageDesc(gif) != GIF_OK) return nullptr;
-  FrameRows frame;
-  if (!frame.Read(gif)) return nullptr;
+  FrameOnScreen frame;
+  if (!frame.Read(gif, gif->SWidth, gif->SHeight)) return nullptr;
   std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
   if (!picture) return nullptr;
   const std::int64_t w = picture->Width(), h = picture->Height();
@@ -94,15 +115,12 @@ std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
   std::memset(rgba, 0, static_cast<std::size_t>(w * h * 4));
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-  for (int n = 0; n < desc.Height; ++n) {
-    const std::int64_t y = desc.Top + FrameRow(n, desc.Height, desc.Interlace);
-    if (y < 0 || y >= h) continue;
-    const GifPixelType* line = frame.Row(n);
-    for (std::int64_t i = 0; i < desc.Width; ++i) {
-      const std::int64_t x = desc.Left + i;
+  for (std::int64_t r = 0; r < frame.Rows(); ++r) {
+    const GifPixelType* line = frame.Row(r);
+    std::uint8_t* p = rgba + ((desc.Top + r) * w + desc.Left) * 4;
+    for (std::int64_t i = 0; i < frame.Columns(); ++i, p += 4) {
       const int index = line[i];
-      if (x >= w || index == transparent) continue;
-      std::uint8_t* p = rgba + (y * w + x) * 4;
+      if (index == transparent) continue;
       if (map != nullptr && index < map->ColorCount) {
         p[0] = map->Colors[index].Red;
         p[1] = map->Colors[index].Green;
@@ -122,7 +140,7 @@ std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
   Source source{data, size};
   int error = 0;
   std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&source, ReadBytes, &error));
-  if (!gif || !PictureSizeFits(gif->SWidth, gif->SHeight)) return nullptr;
+  if (!gif || !PictureSizeAllowed(gif->SWidth, gif->SHeight)) return nullptr;
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;

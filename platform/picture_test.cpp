@@ -115,21 +115,23 @@ TEST(PictureTest, DamagedTruncatedAndForeignBytesAreRefused) {
   EXPECT_EQ(Picture::Decode(nullptr, 10), nullptr);
 }
 
-TEST(PictureTest, SizesBeyondSigned32BitSurfacesAreRefused) {
-  struct Case {
-    std::int64_t w, h;
-    bool fits;
-  } cases[] = {
-      {1, 1, true},           {0, 1, false},           {1, 0, false},
-      {-1, 5, false},         {536870910, 1, true},    {536870911, 1, false},
-      {1, 536870910, true},   {1, 536870911, false},   {23170, 23170, true},
-      {23171, 23171, false},  {65535, 65535, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PictureSizeFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
-  // A GIF that claims a 65535 x 65535 screen.
-  const Bytes huge = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                      ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, ';'};
-  EXPECT_EQ(Decode(huge), nullptr);
+// Each format is held to the picture limit: a 4 x 4 picture decodes at a
+// limit of 16 pixels and is refused at 15.
+TEST(PictureTest, EveryFormatIsHeldToThePictureLimit) {
+  testing::GifFrame frame;
+  frame.width = frame.height = 4;
+  frame.indices.assign(16, 1);
+  const Bytes files[] = {testing::EncodePng(Bytes(64, 200), 4, 4),
+                         testing::EncodeJpeg(Bytes(48, 100), 4, 4, 90),
+                         testing::EncodeGif(4, 4, {0, 0, 0, 255, 255, 255}, frame)};
+  const std::uint64_t saved = PictureLimit();
+  for (const Bytes& file : files) {
+    SetPictureLimit(16);
+    EXPECT_NE(Decode(file), nullptr);
+    SetPictureLimit(15);
+    EXPECT_EQ(Decode(file), nullptr);
+  }
+  SetPictureLimit(saved);
 }
 
 TEST(PictureTest, HimetricSizeConvertsBackToPixels) {

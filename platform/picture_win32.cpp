@@ -11,6 +11,7 @@
 #include "platform/alloc.h"
 #include "platform/muldiv.h"
 #include "platform/picture.h"
+#include "platform/picture_header.h"
 
 namespace dusk::platform {
 
@@ -69,16 +70,18 @@ bool IsLoaderFormat(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool PictureSizeFits(std::int64_t width, std::int64_t height) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  return width >= 1 && height >= 1 && width * 4 <= kMax && width * height * 4 + 7 <= kMax;
-}
-
 Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height)
     : rgba_(std::move(rgba)), width_(width), height_(height) {}
 
 std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || !IsLoaderFormat(data, size)) return nullptr;
+  // The system's loader allocates the whole picture as it decodes, so the
+  // limit is applied to the size the file declares, before it runs.
+  std::int64_t declaredWidth = 0, declaredHeight = 0;
+  if (!PictureHeaderSize(data, size, &declaredWidth, &declaredHeight) ||
+      !PictureSizeAllowed(declaredWidth, declaredHeight)) {
+    return nullptr;
+  }
   std::unique_ptr<NativePicture> owned = TryMake<NativePicture>();
   if (!owned) return nullptr;
   // OLE decodes through COM objects; a thread that has not started COM gets
@@ -105,7 +108,7 @@ std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t s
   UniqueScreenDc screen(GetScreenDc());
   std::int32_t width = PixelsOf(himetricWidth, GetDeviceCaps(screen.get(), kLogPixelsX));
   std::int32_t height = PixelsOf(himetricHeight, GetDeviceCaps(screen.get(), kLogPixelsY));
-  if (!PictureSizeFits(width, height)) return nullptr;
+  if (!PictureSizeAllowed(width, height)) return nullptr;
 
   std::unique_ptr<Picture> picture = TryMake<Picture>(nullptr, width, height);
   if (!picture) return nullptr;

@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "image/image.h"
 #include "platform/alloc.h"
+#include "platform/picture_size.h"
 #include "surface/bmp_writer.h"
 
 namespace dusk {
@@ -29,6 +30,8 @@ DibBitmap::~DibBitmap() { Release(); }
 
 std::int32_t DibBitmap::Create(std::int32_t width, std::int32_t height, std::int32_t bitCount) {
   Release();
+  // Checked before the height is negated: -INT32_MIN does not exist.
+  if (width <= 0 || height <= 0) return 1;
   platform::BitmapInfoHeader header;
   header.width = width;
   header.height = -height;  // top-down
@@ -81,7 +84,10 @@ std::int32_t DibBitmap::Load(std::string_view fileName, std::int32_t bitCount) {
   std::int32_t width = 0;
   std::int32_t height = 0;
   if (decoder->GetSize(&width, &height) != 0) return 2;
-  if (Create(width, height, bitCount) != 0) return 3;
+  // Every kind checks its size itself; this holds for a decoder of any kind.
+  if (!platform::PictureSizeAllowed(width, height) || Create(width, height, bitCount) != 0) {
+    return 3;
+  }
   if (bitCount == 32 && decoder->Copy32(reinterpret_cast<Pixel32*>(bits_), width * 4) == 0) {
     return 0;
   }

@@ -20,15 +20,17 @@ class DibBitmap {
   virtual ~DibBitmap();
 
   // A cleared picture of width x height pixels, 24 or 32 bits each.
-  // 0, or 1 when the section or its context cannot be made.
+  // 0, or 1 when a side is not positive or the section or its context
+  // cannot be made.
   std::int32_t Create(std::int32_t width, std::int32_t height, std::int32_t bitCount);
   // Always 0.
   std::int32_t Release();
   // 1 without a picture (the outputs are left alone).
   std::int32_t GetSize(std::int32_t& width, std::int32_t& height) const;
   // Reads and decodes a picture file. 0; 1 no decoder accepts the file (or it
-  // cannot be read); 2 the decoder reports no size; 3 the section cannot be
-  // made at that size; 4 drawing failed.
+  // cannot be read); 2 the decoder reports no size; 3 the size is not
+  // allowed (PictureSizeAllowed) or the section cannot be made at it;
+  // 4 drawing failed.
   std::int32_t Load(std::string_view fileName, std::int32_t bitCount);
   // Writes rect (none: the whole picture) as a 24-bit bottom-up bitmap file.
   // 0 without a picture (nothing is written); otherwise the result of

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "file/file.h"
+#include "platform/picture_size.h"
 #include "surface/surface.h"
 
 namespace dusk {
@@ -43,7 +44,10 @@ std::int32_t SurfaceImpl::LoadKbiContent(const std::uint8_t* content, std::size_
   Release();
   if (content == nullptr || size < kKbiHeaderSize) return 1;
   const KbiHeader header = ReadKbiHeader(content);
-  if (Allocate(header.width, header.height) != 0) return 2;
+  if (!platform::PictureSizeAllowed(header.width, header.height) ||
+      Allocate(header.width, header.height) != 0) {
+    return 2;
+  }
   const std::size_t capacity = std::size_t(header.width) * std::size_t(header.height) * 4;
   const std::size_t count = header.pixelByteCount;
   const std::uint8_t* data = content + kKbiHeaderSize;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,55 @@ TEST_F(LoadSaveTest, KbiThatDisagreesWithItsHeader) {
     ASSERT_EQ(s.Create(3, 3), 0);
     EXPECT_EQ(s.Load(Path("bad.kbi")), c.result) << c.what;
     EXPECT_TRUE(IsEmpty(s)) << c.what;
+  }
+}
+
+std::string Le16(std::uint32_t v) { return Le32(v).substr(0, 2); }
+
+// An 8-bit run-length bitmap of width x height with one color and an
+// end-of-bitmap code: 60 bytes whatever the size.
+std::string RleBmp(std::int32_t width, std::int32_t height) {
+  return "BM" + Le32(60) + Le32(0) + Le32(58) + Le32(40) + Le32(width) + Le32(height) +
+         Le16(1) + Le16(8) + Le32(1) + Le32(2) + Le32(3780) + Le32(3780) + Le32(1) + Le32(0) +
+         Le32(0x00FFFFFF) + std::string("\x00\x01", 2);
+}
+
+// The limit holds in every kind that reaches this folder: bitmaps and kbi
+// files load up to it and are refused one pixel past it.
+TEST_F(LoadSaveTest, ThePictureLimitHoldsForBitmapsAndKbi) {
+  const std::uint64_t saved = PictureLimit();
+  SetPictureLimit(4);
+  Write("four.bmp", SmallBmp());
+  Write("five.bmp", RleBmp(5, 1));
+  Write("four.kbi", Kbi(2, 2, 0, 16, Pixels({1, 2, 3, 4})));
+  Write("five.kbi", Kbi(5, 1, 0, 0, ""));
+  Surface s;
+  EXPECT_EQ(s.Load(Path("four.bmp")), 0);
+  EXPECT_EQ(s.Load(Path("five.bmp")), 1);
+  EXPECT_TRUE(IsEmpty(s));
+  EXPECT_EQ(s.Load(Path("four.kbi")), 0);
+  EXPECT_EQ(s.Load(Path("five.kbi")), 2);
+  EXPECT_TRUE(IsEmpty(s));
+  SetPictureLimit(saved);
+  EXPECT_EQ(s.Load(Path("five.bmp")), 0);
+  // Surfaces made by the program are not decoded pictures: no limit.
+  SetPictureLimit(1);
+  EXPECT_EQ(s.Create(640, 480), 0);
+  SetPictureLimit(saved);
+}
+
+// A size that cannot be a picture never reaches the platform: no negation
+// of -2^31, no section.
+TEST(DibBitmapTest, CreateRefusesSidesThatAreNotPositive) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {
+      {0, 1}, {1, 0}, {0, kMin}, {1, kMin}, {kMin, 1}, {-1, -1}, {1, 536870912}};
+  for (auto [w, h] : sizes) {
+    DibBitmap bitmap;
+    EXPECT_EQ(bitmap.Create(w, h, 32), 1) << w << " x " << h;
+    EXPECT_EQ(bitmap.Dc(), nullptr);
+    std::int32_t gw = -7, gh = -7;
+    EXPECT_EQ(bitmap.GetSize(gw, gh), 1);
   }
 }
 

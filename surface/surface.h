@@ -7,10 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/picture_size.h"
 #include "platform/types.h"
 #include "surface/surface_impl.h"
 
 namespace dusk {
+
+// The limit on the pixels of a picture loaded from a file (default 2^27,
+// 16384 x 8192), and the test a loader applies before it allocates:
+// SetPictureLimit(pixels), PictureLimit(), PictureSizeAllowed(width, height).
+// platform/picture_size.h gives the rules; any thread may call them.
+using platform::PictureLimit;
+using platform::PictureSizeAllowed;
+using platform::SetPictureLimit;
 
 // 1 no CPUID, 2 CPUID without MMX, 3 MMX, 4 MMX and conditional moves.
 // Computed once per process.
@@ -164,6 +173,27 @@ class Surface final : public ISurface {
   const SurfaceImpl* GetImpl() const { return impl_.get(); }
   // Writes rect (none: the whole surface) as a 24-bit bottom-up BMP file.
   std::int32_t Save(std::string fileName, const Rect* rect = nullptr) const;
+
+  // Load for pictures whose transparency matters: kbi files load as Load
+  // loads them; other pictures keep their own alpha (PNG and GIF
+  // transparency, 32-bit bitmaps with an alpha mask whose pixels are not all
+  // 0) with unblended colours, and every pixel of a picture without alpha
+  // gets alpha 255. HasAlpha is true for kbi files and for pictures with a
+  // pixel whose alpha is below 255. Results as Load's. On Windows the
+  // system's picture loader draws JPEG, PNG and GIF pictures itself: they
+  // load opaque.
+  std::int32_t LoadWithAlpha(std::string_view fileName);
+  // Writes the whole surface as a kbi file with its alpha, raw or LZSS
+  // compressed, in the form Load reads (surface/kbi.h; format tag "KBI1",
+  // the second size field holds the stored pixel bytes). 0 written, or
+  // nothing to write (empty surface); 1-3 FileImage::Write's results;
+  // 4 no memory for the file's bytes.
+  std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
+  // Writes the whole surface as a PNG file with its alpha (8-bit RGBA, or
+  // RGB when every pixel's alpha is 255). 0 written, or nothing to write;
+  // 1-3 FileImage::Write's results; 4 no memory or the encoder failed;
+  // 5 this build has no PNG encoder (the Windows build).
+  std::int32_t SavePng(std::string_view fileName) const;
   Rect& ClipToSize(Rect& out, const Rect* rect = nullptr) const;
 
  private:
@@ -171,3 +201,5 @@ class Surface final : public ISurface {
 };
 
 }  // namespace dusk
+
+#include "surface/picture_info.h"

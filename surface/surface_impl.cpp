@@ -2,27 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "platform/alloc.h"
+#include "platform/picture_size.h"
 #include "surface/surface.h"
 
 namespace dusk {
-namespace {
-
-// The pixel block holds width x height x 4 bytes plus 7 for the 8-byte
-// alignment; both that and the row pitch must fit a signed 32-bit value.
-bool BlockSizeFor(std::int32_t width, std::int32_t height, std::size_t& bytes) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  std::int64_t pitch = std::int64_t{width} * 4;
-  if (pitch > kMax) return false;
-  std::int64_t total = pitch * height + 7;
-  if (total > kMax) return false;
-  bytes = static_cast<std::size_t>(total);
-  return true;
-}
-
-}  // namespace
 
 SurfaceImpl::SurfaceImpl() = default;
 
@@ -30,8 +15,10 @@ SurfaceImpl::~SurfaceImpl() { Release(); }
 
 std::int32_t SurfaceImpl::Allocate(std::int32_t width, std::int32_t height) {
   Release();
-  std::size_t bytes = 0;
-  if (width <= 0 || height <= 0 || !BlockSizeFor(width, height, bytes)) return 1;
+  // The block holds width x height x 4 bytes and 7 more for the 8-byte
+  // alignment; with the row table it fits signed 32-bit sizes.
+  if (!platform::SurfaceSizeFits(width, height)) return 1;
+  const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4 + 7;
   auto block = platform::TryAllocArray<std::uint8_t>(bytes);
   auto rows = platform::TryAllocArray<Pixel32*>(static_cast<std::size_t>(height));
   if (!block || !rows) return 1;
@@ -70,10 +57,11 @@ std::int32_t SurfaceImpl::Clear(std::uint32_t color, const Rect* rect) {
     std::fill_n(pixels_, std::size_t(size_.right) * std::size_t(size_.bottom), color);
     return 0;
   }
-  for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
-    if (rect->right > rect->left) {
-      std::fill_n(rowTable_[y] + rect->left, rect->right - rect->left, color);
-    }
+  // Clipped like every other operation with a rectangle.
+  const Rect r = ClipToSize(rect);
+  if (r.IsEmpty()) return 0;
+  for (std::int32_t y = r.top; y < r.bottom; ++y) {
+    std::fill_n(rowTable_[y] + r.left, r.right - r.left, color);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -204,12 +205,13 @@ class SurfaceImpl {
 
   // Non-virtual operations, the same for both variants.
 
-  // Allocates width x height pixels, all 0. 1 when a side is not positive,
-  // when the byte count does not fit a signed 32-bit value, or without memory.
+  // Allocates width x height pixels, all 0. 1 when the size breaks the
+  // surface rule (platform/picture_size.h: a side not positive, or pixels
+  // and row table beyond signed 32-bit byte counts), or without memory.
   std::int32_t Create(std::int32_t width, std::int32_t height);
   std::int32_t Release();
-  // Fills rect (unclipped; it must lie inside the surface) or the whole
-  // surface; color 0xFFFFFFFF selects the default fill 0.
+  // Fills rect, clipped to the surface, or the whole surface; color
+  // 0xFFFFFFFF selects the default fill 0. 1 when the surface is empty.
   std::int32_t Clear(std::uint32_t color, const Rect* rect);
   void GetSize(std::int32_t& width, std::int32_t& height) const;
   Pixel32 GetPixel(std::int32_t x, std::int32_t y) const;
@@ -226,6 +228,11 @@ class SurfaceImpl {
   std::uint32_t GetColorKey() const { return colorKey_; }
   bool IsLoaded() const { return isLoaded_; }
   std::int32_t Save(std::string fileName, const Rect* rect) const;
+  // Load keeping the picture's transparency (surface/surface.h).
+  std::int32_t LoadWithAlpha(std::string_view fileName);
+  // The whole surface as a kbi or PNG file (surface/surface.h).
+  std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
+  std::int32_t SavePng(std::string_view fileName) const;
   // Fills the surface from the whole content of a kbi file (surface/kbi.h):
   // 0; 1 shorter than its header; 2 the surface cannot be created at the
   // header's size; 3 the pixel data does not match the header. Every failure
@@ -263,5 +270,12 @@ class SurfaceImpl {
 // 2, SurfaceImplMmx for 3 and 4. Null when there is no memory. The variants
 // live in blit/, which defines this function.
 std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel);
+
+// Moves n pixels from s to d with memmove's result (the spans may overlap),
+// in the vector form of the variant this processor gets, never through the C
+// library's string instructions, whose speed on rows of a few kilobytes
+// varies tenfold with the processor and the two addresses. For row copies
+// outside the blits (Load, the batch path); blit/ defines it.
+void MovePixels(Pixel32* d, const Pixel32* s, std::size_t n);
 
 }  // namespace dusk

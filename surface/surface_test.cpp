@@ -119,6 +119,39 @@ TEST(SurfaceImplTest, ClearFillsWithTheColorOrTheDefault) {
   EXPECT_EQ(impl.GetPixel(2, 2), 0u);
 }
 
+// A rectangle reaching past an edge fills only the pixels it covers: a pixel
+// changes exactly when it lies inside the rectangle.
+TEST(SurfaceImplTest, ClearClipsItsRectangle) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const Rect cases[] = {
+      {-2, -2, 2, 2},       {2, 1, 100, 100},   {kMin, kMin, kMax, kMax}, {3, -1, 4, kMax},
+      {kMin, 2, 1, 3},      {3, 2, 1, 0},       {10, 0, 20, 3},           {-5, -5, -1, -1},
+      {1, 1, 1, 3},         {0, 3, 5, kMax},    {kMax, kMax, kMin, kMin}, {4, 0, kMax, 3},
+  };
+  for (const Rect& c : cases) {
+    Surface s;
+    ASSERT_EQ(s.Create(4, 3), 0);
+    SurfaceImpl& impl = *s.GetImpl();
+    EXPECT_EQ(impl.Clear(0x11223344, nullptr), 0);
+    EXPECT_EQ(impl.Clear(0xAABBCCDD, &c), 0);
+    for (std::int32_t y = 0; y < 3; ++y)
+      for (std::int32_t x = 0; x < 4; ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        ASSERT_EQ(impl.GetPixel(x, y), inside ? 0xAABBCCDDu : 0x11223344u)
+            << c.left << "," << c.top << "," << c.right << "," << c.bottom << " at " << x << ","
+            << y;
+      }
+    // The handle clears to 0 with the same clipping.
+    EXPECT_EQ(s.Clear(&c), 0);
+    for (std::int32_t y = 0; y < 3; ++y)
+      for (std::int32_t x = 0; x < 4; ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        ASSERT_EQ(impl.GetPixel(x, y), inside ? 0u : 0x11223344u);
+      }
+  }
+}
+
 TEST(SurfaceImplTest, ClipToSizeIntersects) {
   Surface s;
   ASSERT_EQ(s.Create(20, 10), 0);

@@ -1,4 +1,4 @@
-#include "app/gray_tint.h"
+#include "effects/gray_tint.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,47 @@ TEST(GrayTintTest, EveryGraySumIsDividedExactly) {
   for (Pixel32 p : row) expected.push_back(kEveningTint.Apply(p));
   TintRow(row.data(), static_cast<std::int32_t>(row.size()), kEveningTint);
   EXPECT_EQ(row, expected);
+}
+
+// The row steps of the fused pass in every form give the one-pixel rule,
+// for every width up to 33 and a canvas row, and touch nothing beyond the row.
+TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
+  std::mt19937 random(777);
+  const GrayTint tints[] = {kDayTint, kEveningTint, kNightTint, {256, 256, 0}, {300, 0, 0}};
+  std::vector<int> widths;
+  for (int w = 0; w <= 33; ++w) widths.push_back(w);
+  widths.push_back(640);
+  for (TintForm form : {TintForm::kPortable, TintForm::kSse2, TintForm::kMmx}) {
+    if (!HasTintForm(form)) continue;
+    for (int width : widths) {
+      std::vector<Pixel32> row(width);
+      for (Pixel32& p : row) p = random();
+      if (width > 1) row[1] = 0x00FFFFFF;
+      std::vector<std::uint8_t> gray(width + 1, 0xEE);
+      GrayRow(row.data(), width, gray.data(), form);
+      for (int i = 0; i < width; ++i) ASSERT_EQ(gray[i], GrayTint::GrayLevel(row[i])) << i;
+      EXPECT_EQ(gray[width], 0xEE) << "width " << width;
+      for (const GrayTint& tint : tints) {
+        std::vector<std::uint8_t> bgr(3 * width + 1, 0xEE);
+        TintGrayRow(gray.data(), width, tint, bgr.data(), form);
+        for (int i = 0; i < width; ++i) {
+          const Pixel32 want = tint.Apply(row[i]);
+          ASSERT_EQ(bgr[3 * i] | bgr[3 * i + 1] << 8 | bgr[3 * i + 2] << 16, int(want & 0xFFFFFF))
+              << "form " << int(form) << " width " << width << " pixel " << i;
+        }
+        EXPECT_EQ(bgr[3 * width], 0xEE) << "width " << width;
+      }
+    }
+  }
+  // Every sum R + G + B from 0 to 765 divides exactly in the vector lanes.
+  std::vector<Pixel32> sums;
+  for (std::uint32_t s = 0; s <= 765; ++s) sums.push_back(Rgb(std::min(s, 255u), std::min(s > 255 ? s - 255 : 0, 255u), s > 510 ? s - 510 : 0));
+  for (TintForm form : {TintForm::kSse2, TintForm::kMmx}) {
+    if (!HasTintForm(form)) continue;
+    std::vector<std::uint8_t> gray(sums.size());
+    GrayRow(sums.data(), static_cast<std::int32_t>(sums.size()), gray.data(), form);
+    for (std::size_t s = 0; s < sums.size(); ++s) ASSERT_EQ(gray[s], s / 3) << "sum " << s;
+  }
 }
 
 class TintRectTest : public ::testing::Test {

@@ -1,4 +1,6 @@
-#include "app/gray_tint.h"
+#include "effects/gray_tint.h"
+
+#include "effects/gray_rows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -8,12 +10,10 @@ namespace dusk {
 namespace {
 
 #if defined(__SSE2__)
-// Four pixels at a time in 16-bit lanes. The sum R + G + B is at most 765,
-// and (sum x 43691) >> 17 equals sum / 3 for every sum below 98304, so the
-// division is exact; products of a multiplier up to 256 and a gray level up to
-// 255 fit 16 bits. The results are those of GrayTint::Apply.
+// Four pixels at a time in 16-bit lanes (see gray_rows.h for the exactness of
+// the division). The results are those of GrayTint::Apply.
 std::int32_t TintRowSse2(Pixel32* row, std::int32_t count, GrayTint tint) {
-  const __m128i third = _mm_set1_epi16(static_cast<short>(43691));
+  const __m128i third = _mm_set1_epi16(gray_rows::kThird);
   // Lanes of one unpacked pixel: blue, green, red, alpha.
   const __m128i multipliers =
       _mm_setr_epi16(static_cast<short>(tint.blue), static_cast<short>(tint.green),
@@ -27,7 +27,7 @@ std::int32_t TintRowSse2(Pixel32* row, std::int32_t count, GrayTint tint) {
     __m128i red = _mm_and_si128(_mm_srli_epi32(p, 16), _mm_set1_epi32(0xFF));
     __m128i sum = _mm_add_epi32(_mm_add_epi32(blue, green), red);  // one per 32-bit lane
     // 16-bit lanes hold sum in the low half of each 32-bit lane, 0 above.
-    __m128i gray = _mm_srli_epi16(_mm_mulhi_epu16(sum, third), 1);
+    __m128i gray = _mm_mulhi_epi16(sum, third);
     // Spread each pixel's gray level over its four 16-bit channel lanes.
     __m128i gray16 = _mm_or_si128(gray, _mm_slli_epi32(gray, 16));
     __m128i lo = _mm_unpacklo_epi32(gray16, gray16);  // pixels 0, 1
@@ -41,6 +41,8 @@ std::int32_t TintRowSse2(Pixel32* row, std::int32_t count, GrayTint tint) {
 }
 #endif
 
+bool FitsLanes(GrayTint tint) { return tint.red <= 256 && tint.green <= 256 && tint.blue <= 256; }
+
 }  // namespace
 
 void TintRow(Pixel32* row, std::int32_t count, GrayTint tint) {
@@ -48,7 +50,7 @@ void TintRow(Pixel32* row, std::int32_t count, GrayTint tint) {
 #if defined(__SSE2__)
   // Multipliers above 256 lie outside the contract; the word-wide rule keeps
   // its own results for them, which 16-bit lanes could not.
-  if (tint.red <= 256 && tint.green <= 256 && tint.blue <= 256) i = TintRowSse2(row, count, tint);
+  if (FitsLanes(tint)) i = TintRowSse2(row, count, tint);
 #endif
   for (; i < count; ++i) tint(row + i, row + i);
 }
@@ -64,6 +66,65 @@ std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect) {
     TintRow(first + std::size_t(y) * width + r.left, r.right - r.left, tint);
   }
   return 0;
+}
+
+bool HasTintForm(TintForm form) {
+  switch (form) {
+    case TintForm::kPortable:
+      return true;
+    case TintForm::kSse2:
+#if defined(__x86_64__)
+      return true;
+#else
+      return false;
+#endif
+    case TintForm::kMmx:
+#if defined(__x86_64__)
+      return true;
+#elif defined(__i386__) && defined(__MMX__)
+      return CpuLevel() >= 3;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+TintForm BestTintForm() {
+  static const TintForm best = HasTintForm(TintForm::kSse2)  ? TintForm::kSse2
+                               : HasTintForm(TintForm::kMmx) ? TintForm::kMmx
+                                                             : TintForm::kPortable;
+  return best;
+}
+
+void GrayRow(const Pixel32* src, std::int32_t count, std::uint8_t* gray, TintForm form) {
+  std::int32_t i = 0;
+#if defined(__x86_64__)
+  if (form == TintForm::kSse2) i = gray_rows::GraySse2(src, count, gray);
+#endif
+#if defined(__x86_64__) || (defined(__i386__) && defined(__MMX__))
+  if (form == TintForm::kMmx) i = gray_rows::GrayMmx(src, count, gray);
+#endif
+  for (; i < count; ++i) gray[i] = static_cast<std::uint8_t>(GrayTint::GrayLevel(src[i]));
+}
+
+void TintGrayRow(const std::uint8_t* gray, std::int32_t count, GrayTint tint, std::uint8_t* bgr,
+                 TintForm form) {
+  std::int32_t i = 0;
+  if (FitsLanes(tint)) {
+#if defined(__x86_64__)
+    if (form == TintForm::kSse2) i = gray_rows::TintSse2(gray, count, tint, bgr);
+#endif
+#if defined(__x86_64__) || (defined(__i386__) && defined(__MMX__))
+    if (form == TintForm::kMmx) i = gray_rows::TintMmx(gray, count, tint, bgr);
+#endif
+  }
+  for (; i < count; ++i) {
+    const Pixel32 p = tint.OfGray(gray[i]);
+    bgr[3 * i] = static_cast<std::uint8_t>(p);
+    bgr[3 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+    bgr[3 * i + 2] = static_cast<std::uint8_t>(p >> 16);
+  }
 }
 
 }  // namespace dusk
