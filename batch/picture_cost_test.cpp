@@ -23,7 +23,7 @@ std::string Segment(char marker, const std::string& body) {
 
 TEST(PictureCostTest, HeadersDeclareTheirSize) {
   const std::string jpegStart = "\xFF\xD8";
-  const std::string sof = Segment('\xC0', "\x08" + Be(480, 2) + Be(640, 2) + "\x03");
+  const std::string sof = Segment('\xC0', Be(8, 1) + Be(480, 2) + Be(640, 2) + Be(3, 1));
   struct Case {
     const char* what;
     std::string bytes;
@@ -42,7 +42,7 @@ TEST(PictureCostTest, HeadersDeclareTheirSize) {
       {"jpeg", jpegStart + sof, false, 640, 480},
       {"jpeg after other segments and fill bytes",
        jpegStart + Segment('\xE0', "JFIF" + std::string(12, '\0')) + "\xFF" +
-           Segment('\xC4', std::string(30, '\1')) + Segment('\xC2', "\x08" + Be(2, 2) + Be(5, 2)),
+           Segment('\xC4', std::string(30, '\1')) + Segment('\xC2', Be(8, 1) + Be(2, 2) + Be(5, 2)),
        false, 5, 2},
       {"jpeg scan before any frame", jpegStart + Segment('\xDA', "x"), false, 0, 0},
       {"jpeg segment past the end", jpegStart + "\xFF\xE1\xFF\xFF", false, 0, 0},
