@@ -30,11 +30,11 @@ TEST(PictureCostTest, HeadersDeclareTheirSize) {
     bool kbi;
     std::uint32_t width, height;
   } cases[] = {
-      {"kbi", "KBI1" + Le(70000, 4) + Le(3, 4) + Le(0, 12), true, 70000, 3},
+      {"kbi", "KBI1" + Le(70000, 4) + Le(3, 4) + std::string(12, '\0'), true, 70000, 3},
       {"kbi cut short", "KBI1" + Le(7, 4), true, 0, 0},
-      {"bitmap", "BM" + Le(0, 12) + Le(40, 4) + Le(123, 4) + Le(45, 4), false, 123, 45},
-      {"top-down bitmap", "BM" + Le(0, 12) + Le(40, 4) + Le(8, 4) + Le(0u - 9, 4), false, 8, 9},
-      {"core bitmap", "BM" + Le(0, 12) + Le(12, 4) + Le(300, 2) + Le(200, 2) + Le(0, 4), false,
+      {"bitmap", "BM" + std::string(12, '\0') + Le(40, 4) + Le(123, 4) + Le(45, 4), false, 123, 45},
+      {"top-down bitmap", "BM" + std::string(12, '\0') + Le(40, 4) + Le(8, 4) + Le(0u - 9, 4), false, 8, 9},
+      {"core bitmap", "BM" + std::string(12, '\0') + Le(12, 4) + Le(300, 2) + Le(200, 2) + Le(0, 4), false,
        300, 200},
       {"png", "\x89PNG\r\n\x1A\n" + Be(13, 4) + "IHDR" + Be(20000, 4) + Be(20000, 4), false,
        20000, 20000},
