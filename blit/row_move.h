@@ -16,18 +16,22 @@
 
 namespace dusk::blit {
 
-// Eight pixels moved with fixed-size memcpy, which compilers turn into the
-// widest plain loads and stores of the target and never into a library call.
+// Eight pixels as four 64-bit words, each moved with a fixed-size memcpy,
+// which compilers turn into the widest plain loads and stores of the target
+// and never into a library call. (Words rather than a pixel array: some
+// compilers keep an array block in memory, a second store for every store.)
 struct PixelBlock {
   static constexpr int kPixels = 8;
-  Pixel32 p[kPixels];
+  std::uint64_t w[4];
 
   static PixelBlock Load(const Pixel32* s) {
     PixelBlock b;
-    std::memcpy(b.p, s, sizeof b.p);
+    for (int i = 0; i < 4; ++i) std::memcpy(&b.w[i], s + 2 * i, sizeof b.w[i]);
     return b;
   }
-  static void Store(Pixel32* d, const PixelBlock& b) { std::memcpy(d, b.p, sizeof b.p); }
+  static void Store(Pixel32* d, const PixelBlock& b) {
+    for (int i = 0; i < 4; ++i) std::memcpy(d + 2 * i, &b.w[i], sizeof b.w[i]);
+  }
 };
 
 // Lowest pixel first, for d below s or apart from it: a store then only
