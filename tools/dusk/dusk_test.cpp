@@ -273,8 +273,14 @@ TEST_F(DuskCommandTest, InfoOnEveryKind) {
   const fs::path dir = MakeBatchFolder("info");
   const Bytes png = ReadWholeFile(dir / "chelsea.png");
   WriteWholeFile(dir / "cut.png", Bytes(png.begin(), png.begin() + 100));
+  // A binary PPM for the plug-in, long enough to be offered to one.
+  Bytes ppm = ToBytes("P6\n32 32\n255\n");
+  ppm.resize(ppm.size() + 32 * 32 * 3, 7);
+  WriteWholeFile(dir / "sky.ppm", ppm);
+  fs::create_directories(dir / "spi");
+  fs::copy_file(DUSK_PPM_PLUGIN, dir / "spi" / "ifppm.spi");
   EXPECT_EQ(Run("'" DUSK_TOOL "' info rgb24.bmp rocket.jpg chelsea.png no_time_for_that_tiny.gif "
-                "raw.kbi packed.kbi pack/inner.bmp",
+                "raw.kbi packed.kbi pack/inner.bmp sky.ppm",
                 dir),
             0);
   EXPECT_EQ(Out(),
@@ -289,7 +295,9 @@ TEST_F(DuskCommandTest, InfoOnEveryKind) {
                 " bytes, disk, loads\n"
                 "pack/inner.bmp: bmp (40-byte header, 8 bits, uncompressed), 127 x 64, no "
                 "alpha, 9254 bytes, archive " +
-                (dir / "pack.dat").string() + ", loads\n");
+                (dir / "pack.dat").string() +
+                ", loads\n"
+                "sky.ppm: plug-in, 32 x 32, no alpha, 3085 bytes, disk, loads\n");
   EXPECT_EQ(Run("'" DUSK_TOOL "' info --json cut.png gone.bmp", dir), 1);
   EXPECT_EQ(Out(),
             "[\n  {\"file\": \"cut.png\", \"found\": \"disk\", \"kind\": \"png\", \"form\": "
