@@ -90,8 +90,9 @@ PictureInfo ProbePicture(std::string_view name) {
   info.fileSize = file.GetContentSize();
   info.scrambled = file.IsScrambled();
   if (!platform::File::OpenForRead(NormalizePath(name)).IsOpen()) {
-    std::string member;
-    ArchiveOf(name, info.archive, member);
+    std::string archive, member;
+    ArchiveOf(name, archive, member);
+    info.archive = platform::SystemName(archive);
   }
 
   Surface surface;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,15 +57,16 @@ std::string Reason(const std::string& name, const std::string& prefix, const Bat
                    platform::CodePage page) {
   if (item.nameTooLong) return "name too long";
   if (item.noMemory) return "no memory";
+  std::string reason;
   if (item.loadResult != 0) {
     const LoadFailure failure = ProbePicture(name).failure;
-    return std::string(failure == LoadFailure::kNone ? "could not be loaded"
-                                                     : LoadFailureName(failure)) +
-           " (variants written black)";
+    reason = failure == LoadFailure::kNone ? "could not be loaded" : LoadFailureName(failure);
+    if (item.saveResult == 0) return reason + " (variants written black)";
+    reason += "; ";
   }
   const std::string output = prefix + std::string(StemOf(name)) +
                              std::string(SuffixFor(kVariants[0], page));
-  return WriteFailure(output, item.saveResult);
+  return reason + WriteFailure(output, item.saveResult);
 }
 
 int RunVariants(const Context& context, VariantsArgs args) {
