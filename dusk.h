@@ -3,5 +3,6 @@
 
 #include "batch/batch.h"
 #include "blit/blit.h"
+#include "dusk_version.h"
 #include "effects/effects.h"
 #include "surface/surface.h"

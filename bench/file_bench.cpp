@@ -1,8 +1,11 @@
-// LZSS decoding of a 640 x 480 picture against copying the same bytes, and
-// reading members of a 1,000-entry archive.
+// LZSS decoding of a 640 x 480 picture against copying the same bytes,
+// reading members of a 1,000-entry archive, and writing an output file of the
+// batch tool's size through the library (temporary file, flush, rename)
+// against plain stdio writes of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -148,5 +151,50 @@ void BM_ReadCompressedArchiveMember(benchmark::State& state) {
   ReadMember(state, dusk::ArchiveForm::kExtended);
 }
 BENCHMARK(BM_ReadCompressedArchiveMember)->Arg(0)->Arg(999)->Unit(benchmark::kMicrosecond);
+
+// A scratch folder for the writing cases, removed with the object.
+class WriteFolder {
+ public:
+  WriteFolder() {
+    dir_ = fs::temp_directory_path() / ("dusk-bench-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir_);
+  }
+  ~WriteFolder() { fs::remove_all(dir_); }
+  std::string File(const char* leaf) const { return (dir_ / leaf).string(); }
+
+ private:
+  fs::path dir_;
+};
+
+// The bytes of a 640 x 480 24-bit bitmap file.
+constexpr std::size_t kOutputSize = 54 + kWidth * kHeight * 3;
+
+void BM_WritePlainStdio(benchmark::State& state) {
+  const WriteFolder folder;
+  const Bytes bytes(kOutputSize, 0x5A);
+  const std::string name = folder.File("out.bmp");
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+        std::fclose(f) != 0) {
+      state.SkipWithError("plain write failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_WritePlainStdio)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FileImageWrite(benchmark::State& state) {
+  const WriteFolder folder;
+  const Bytes bytes(kOutputSize, 0x5A);
+  const std::string name = folder.File("out.bmp");
+  for (auto _ : state) {
+    if (dusk::FileImage::Write(name, bytes.data(), static_cast<std::uint32_t>(bytes.size())) != 0) {
+      state.SkipWithError("FileImage::Write failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_FileImageWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

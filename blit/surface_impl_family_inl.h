@@ -4,6 +4,7 @@
 // - the rule types Blend {dst, src} with its WeightsOf(multiplier),
 //   AlphaBlend {tables}, and Keyed<Rule> and KeyedRgb<Rule> {key, rule};
 // - Row<kMirror, Rule> {rule}, a row as blit::Walk takes it;
+// - kMove, the row of an unscaled Blt (a blit::MoveRow);
 // - ColorRow(d, w, color, rule), for AddColor and SubColor;
 // - Finish(), run after every blit and colour pass.
 #pragma once
@@ -88,13 +89,14 @@ std::int32_t SurfaceImplFamily<Rules>::BltKeyed(const Surface& src, std::int32_t
   return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kCopy));
 }
 
-// Unscaled rows are one block move each; stepped rows copy the gathered
-// pixels with the family's own row.
+// Unscaled rows are one move each (overlapping rows of a surface blitted
+// onto itself move as with memmove, in both variants); stepped rows copy the
+// gathered pixels with the family's own row.
 template <class Rules>
 std::int32_t SurfaceImplFamily<Rules>::Blt(const Surface& src, std::int32_t x, std::int32_t y,
                                            const Rect* srcRect, const Size* dstSize,
                                            const Rect* clip) {
-  return Run<kNormal>(src, x, y, srcRect, dstSize, clip, blit::MoveRow{},
+  return Run<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kMove,
                       RowOf<kNormal>(Rules::kCopy));
 }
 

@@ -3,6 +3,7 @@
 #if defined(__MMX__)
 
 #include "blit/packed_rules.h"
+#include "blit/row_move.h"
 #include "blit/surface_impl_family_inl.h"
 #if defined(__SSE2__)
 #include "blit/packed_sse2.h"
@@ -35,6 +36,7 @@ struct PackedRules {
   using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
   template <bool kMirror, class Rule>
   using Row = packed::PackedRow<kMirror, Vec, Rule>;
+  static constexpr blit::MoveRow<Vec> kMove{};
 
   static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
   template <class Rule>

@@ -1,6 +1,7 @@
 #include "blit/surface_impl_plain.h"
 
 #include "blit/alpha_blend_tables.h"
+#include "blit/row_move.h"
 #include "blit/surface_impl_family_inl.h"
 #include "blit/word_math.h"
 
@@ -106,6 +107,7 @@ struct PlainRules {
   using KeyedRgb = dusk::KeyedRgb<Rule>;
   template <bool kMirror, class Rule>
   using Row = PixelRow<kMirror, Rule>;
+  static constexpr blit::MoveRow<blit::PixelBlock> kMove{};
 
   static Weights WeightsOf(std::uint32_t m) { return blit::WeightsOf(m); }
   template <class Rule>

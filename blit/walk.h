@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "surface/surface.h"
 
@@ -87,13 +86,6 @@ std::int32_t Run(SurfaceImpl& dst, const Surface& src, std::int32_t x, std::int3
 inline std::uint32_t KeyOf(const Surface& src) {
   return src.GetImpl() ? src.GetImpl()->GetColorKey() : 0;
 }
-
-// An unscaled copy is one block move per row, in either variant.
-struct MoveRow {
-  void operator()(Pixel32* d, const Pixel32* s, std::int32_t w) const {
-    std::memmove(d, s, std::size_t(w) * sizeof(Pixel32));
-  }
-};
 
 // AddColor and SubColor: the rectangle clamped to the surface, or false when
 // that is empty.

@@ -7,7 +7,8 @@ install(DIRECTORY platform surface blit effects image file batch
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk
   FILES_MATCHING PATTERN "*.h"
   PATTERN "*_test*" EXCLUDE)
-install(FILES dusk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
+install(FILES dusk.h ${PROJECT_BINARY_DIR}/generated/dusk_version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
 
 install(EXPORT duskTargets NAMESPACE dusk::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)

@@ -148,6 +148,11 @@ bool IsArchiveMemberName(std::string_view name);
 bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size, ArchiveForm& form,
                            std::vector<ArchiveEntry>& entries);
 
+// The archive in which Read looks for name when it is not on disk (in
+// normal form, as NormalizePath gives it), and the member name it looks for
+// there (lower-cased); both empty when name has no folder to stand for.
+void ArchiveOf(std::string_view name, std::string& archive, std::string& member);
+
 // Lays out an archive in memory: the header, the directory in the order the
 // members were added, then the members' bytes in the same order.
 class ArchiveBuilder {
@@ -212,10 +217,15 @@ class FileImage {
   // AttachMemory or Release. The caller keeps them alive. Always 0.
   std::int32_t AttachMemory(const void* bytes, std::uint32_t size);
 
-  // Writes count bytes to the file named name: an existing file is cut and
-  // overwritten, a missing one is created.
-  //  0 written;  1 the file can be neither opened for writing nor created;
-  //  2 writing failed (the file is closed);  3 closing failed.
+  // Writes count bytes to the file named name, a new one or one that
+  // replaces an existing regular file. The bytes go to a temporary file
+  // beside it, which takes the file's place only when all of them are written
+  // and flushed; whatever fails, the file keeps what it held before and no
+  // temporary file remains. Threads may write files in one folder at once.
+  //  0 written;  1 the file can be neither opened for writing nor created
+  //  (also a name that is not a regular file: a folder, a FIFO, a device);
+  //  2 writing or flushing failed;  3 closing or putting the file in place
+  //  failed.
   static std::int32_t Write(std::string_view name, const void* bytes, std::uint32_t count);
 
  private:

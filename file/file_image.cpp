@@ -170,13 +170,17 @@ std::int32_t FileImage::AttachMemory(const void* bytes, std::uint32_t size) {
 }
 
 std::int32_t FileImage::Write(std::string_view name, const void* bytes, std::uint32_t count) {
-  platform::File file = platform::File::OpenExistingTruncated(NormalizePath(name));
-  if (!file.IsOpen()) {
-    file = platform::File::CreateNew(NormalizePath(name));
-    if (!file.IsOpen()) return 1;
+  platform::FileReplacement file;
+  if (!file.Begin(NormalizePath(name))) return 1;
+  if (!file.Write(bytes, count)) return 2;  // the temporary file goes on the way out
+  switch (file.Commit()) {
+    case platform::FileReplacement::Result::kDone:
+      return 0;
+    case platform::FileReplacement::Result::kFlushFailed:
+      return 2;
+    default:
+      return 3;
   }
-  if (!file.Write(bytes, count)) return 2;  // closed on the way out
-  return file.Close() ? 0 : 3;
 }
 
 bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size) {

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#endif
+
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "file/file.h"
 #include "file/test_folder.h"
+#include "platform/child_for_tests.h"
 
 namespace dusk {
 namespace {
@@ -16,6 +26,9 @@ using testing::Bytes;
 using testing::ReadWholeFile;
 using testing::ToBytes;
 using testing::WriteWholeFile;
+#ifndef _WIN32
+using platform::testing::InChild;
+#endif
 
 // Every test of this program runs in one scratch layout, entered before the
 // first path operation fills the current-folder cache:
@@ -205,10 +218,61 @@ TEST_F(FileImageTest, WriteFailuresHaveTheirCodes) {
   EXPECT_EQ(FileImage::Write("dir.bmp", bytes.data(), 3), 1);
   EXPECT_EQ(FileImage::Write("no/such/folder.bmp", bytes.data(), 3), 1);
   EXPECT_EQ(FileImage::Write("", bytes.data(), 3), 1);
-  if (fs::exists("/dev/full")) {
-    EXPECT_EQ(FileImage::Write("/dev/full", bytes.data(), 3), 2);
-  }
+#ifndef _WIN32
+  // A device is no file to replace: nothing is written to it or beside it.
+  EXPECT_EQ(FileImage::Write("/dev/full", bytes.data(), 3), 1);
+#endif
 }
+
+#ifndef _WIN32
+// The files of a folder, by name.
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(FileImageTest, PosixOnlyFifosAreRefusedWithoutWaiting) {
+  const fs::path folder = Work() / "fifos";
+  fs::create_directories(folder / "big");
+  for (const char* leaf : {"list.bmp", "big.dat", "out.bmp"}) {
+    ASSERT_EQ(::mkfifo((folder / leaf).c_str(), 0600), 0) << leaf;
+  }
+  const Bytes bytes = ToBytes("abc");
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    int result;
+  } cases[] = {
+      {"a FIFO as the name", [&] { return FileImage().Read("fifos/list.bmp"); }, 1},
+      {"a FIFO as the folder's archive", [&] { return FileImage().Read("fifos/big/a.bmp"); }, 1},
+      {"a FIFO as the output", [&] { return FileImage::Write("fifos/out.bmp", bytes.data(), 3); }, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InChild(c.call), c.result) << c.what;
+  EXPECT_TRUE(fs::is_fifo(folder / "out.bmp"));
+  EXPECT_EQ(Listing(folder), (std::set<std::string>{"big", "big.dat", "list.bmp", "out.bmp"}));
+}
+
+// A disk that fills up mid-file: the file size limit makes writes past it
+// fail as a full disk's do (the signal it would raise is ignored).
+TEST_F(FileImageTest, PosixOnlyFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const fs::path folder = Work() / "full";
+  const Bytes old = ToBytes("the bytes that were there");
+  WriteWholeFile(folder / "day.bmp", old);
+  const Bytes picture(64 * 1024, 0x5A);
+  int result = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 20000;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
+    return FileImage::Write("full/day.bmp", picture.data(), static_cast<std::uint32_t>(picture.size()));
+  });
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(ReadWholeFile(folder / "day.bmp"), old);
+  EXPECT_EQ(Listing(folder), std::set<std::string>{"day.bmp"});
+}
+#endif
 
 }  // namespace
 }  // namespace dusk

@@ -28,7 +28,8 @@ class Canvas {
   platform::UniqueDc dc_;
 };
 
-// Pictures larger than this are measured but not drawn, to keep each run short.
+// The picture limit of the decoder targets: what they accept they draw whole,
+// and each run stays short.
 inline constexpr std::int64_t kMaxDrawnPixels = std::int64_t{1} << 16;
 
 }  // namespace dusk::fuzz

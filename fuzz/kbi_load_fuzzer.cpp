@@ -1,7 +1,6 @@
 // The kbi loader on any content: it either loads a surface whose size and
 // flags agree with the header, or fails with the surface left empty.
 #include <cstddef>
-#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -9,13 +8,10 @@
 #include "surface/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Headers that would allocate a large surface are skipped: they only cost
-  // time, and the size checks before any allocation are reached by the others.
-  if (size >= dusk::kKbiHeaderSize) {
-    const dusk::KbiHeader h = dusk::ReadKbiHeader(data);
-    const std::int64_t pixels = std::int64_t{h.width} * h.height;
-    if (h.width > 0 && h.height > 0 && pixels > (1 << 18) && pixels <= (INT32_MAX - 7) / 4) return 0;
-  }
+  // Headers past this limit are refused by the loader, as in a program that
+  // sets it; every picture below it is loaded, at a cost of at most 1 MiB.
+  static const bool limited = (dusk::SetPictureLimit(1 << 18), true);
+  (void)limited;
   // An exact copy, so that a read past the content is caught.
   const std::vector<std::uint8_t> content(data, data + size);
   dusk::Surface surface;

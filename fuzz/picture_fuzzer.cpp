@@ -1,5 +1,6 @@
 // The picture kind on arbitrary bytes: the platform loader directly, then
-// through the decoder (load, size, draw).
+// through the decoder (load, size, draw). Every picture the loader accepts
+// is drawn whole; the limit keeps them small enough for that.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;
+  static const bool limited = (platform::SetPictureLimit(fuzz::kMaxDrawnPixels), true);
+  (void)limited;
   if (size > std::numeric_limits<std::uint32_t>::max()) return 0;
   FileImage file;
   file.AttachMemory(data, static_cast<std::uint32_t>(size));
@@ -18,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoder.LoadPicture(&file) != 0) return 0;
   std::int32_t width = 0, height = 0;
   if (decoder.GetSize(&width, &height) != 0) __builtin_trap();
+  if (!platform::PictureSizeAllowed(width, height)) __builtin_trap();
   fuzz::Canvas small(7, 5, 24);
   decoder.Draw(small.dc());
-  if (std::int64_t{width} * height > fuzz::kMaxDrawnPixels) return 0;
   fuzz::Canvas canvas(width, height, 32);
   decoder.Draw(canvas.dc());
   return 0;

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "image/plugin_abi.h"
 #include "platform/bitmap.h"
@@ -79,6 +80,20 @@ class ImageDecoder {
   virtual std::int32_t LoadPlugin(FileImage* file);
   virtual void FreePluginBuffers();
 
+  // The kind that accepted the file; kNone before Load or after a refusal.
+  enum class Kind { kNone, kBmp, kPicture, kPlugin };
+  Kind ActiveKind() const;
+
+  // Gives dest (height rows of width pixels, pitch bytes apart) the
+  // picture's own transparency as straight alpha: PNG and GIF pictures the
+  // picture loader decoded itself, and 32-bit bitmaps with an alpha mask
+  // (BI_RGB: the top byte) of which at least one pixel is not 0. dest holds
+  // the drawn picture; the alpha bytes are set and, for the picture kind,
+  // the colours of partly transparent pixels are the unblended ones. 0 done;
+  // 1 the picture carries no alpha of its own (dest is unchanged). The
+  // Windows picture loader draws its pictures itself: they give 1.
+  std::int32_t ApplyAlpha(Pixel32* dest, std::int32_t pitch) const;
+
  private:
   std::int32_t GetBmpSize(std::int32_t* width, std::int32_t* height) const;
   std::int32_t GetPictureSize(std::int32_t* width, std::int32_t* height) const;
@@ -133,5 +148,18 @@ DecoderFactoryHolder& GetDecoderFactoryHolder();
 
 // The holder's factory's CreateDecoder; null without a factory or memory.
 std::unique_ptr<ImageDecoder> CreateDecoder();
+
+// What a file's first bytes say it is, for reports: only decoding tells
+// whether it loads. The size is the one the header declares (0 when the
+// header is cut short); form describes a bitmap's header, depth and
+// compression, or a PNG's depth and colour type.
+enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif };
+struct PictureSniff {
+  PictureFormat format = PictureFormat::kUnknown;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::string form;
+};
+PictureSniff SniffPicture(const std::uint8_t* data, std::size_t size);
 
 }  // namespace dusk

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,13 +30,22 @@ bool IsPassable(std::string_view name) {
   return !name.empty() && name.find('\0') == std::string_view::npos;
 }
 
+// The loader opens the file it is given and waits as long as that takes:
+// forever for a FIFO without a writer. Only regular files are handed to it.
+bool IsRegularFile(const std::string& sys) {
+  struct stat st;
+  return ::stat(sys.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 Library Library::Load(std::string_view name) {
   if (!IsPassable(name)) return Library();
   // A name with a "/" is taken as a path, never searched for, so a
   // library of the same name elsewhere on the search path cannot stand in.
-  return Library(dlopen(SystemName(name).c_str(), RTLD_NOW | RTLD_LOCAL));
+  std::string sys = SystemName(name);
+  if (sys.find('/') != std::string::npos && !IsRegularFile(sys)) return Library();
+  return Library(dlopen(sys.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
 LibraryFunction Library::Find(const char* symbol) const {
@@ -50,7 +60,9 @@ void Library::Unload() {
 
 bool IsLibraryLoaded(std::string_view name) {
   if (!IsPassable(name)) return false;
-  void* handle = dlopen(SystemName(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  std::string sys = SystemName(name);
+  if (sys.find('/') != std::string::npos && !IsRegularFile(sys)) return false;
+  void* handle = dlopen(sys.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return false;
   dlclose(handle);
   return true;

@@ -1,8 +1,14 @@
 #include "platform/dynlib.h"
+#include "platform/child_for_tests.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -47,6 +53,17 @@ TEST(LibraryTest, MissingOrBrokenFilesGiveAnEmptyLibrary) {
     EXPECT_EQ(lib.Find("DuskDynlibAnswer"), nullptr) << name;
   }
 }
+
+#ifndef _WIN32
+TEST(LibraryTest, PosixOnlyAFifoIsNoLibraryAndIsNotWaitedFor) {
+  const std::filesystem::path fifo =
+      std::filesystem::temp_directory_path() / ("dusk-fifo-" + std::to_string(::getpid()) + ".spi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(testing::InChild([&] { return Library::Load(fifo.string()).IsLoaded() ? 2 : 1; }), 1);
+  EXPECT_EQ(testing::InChild([&] { return IsLibraryLoaded(fifo.string()) ? 2 : 1; }), 1);
+  std::filesystem::remove(fifo);
+}
+#endif
 
 TEST(LibraryTest, BackslashSeparatorsReachTheSystemAsSlashes) {
   Library lib = Library::Load(WithBackslash(kLib));

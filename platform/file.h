@@ -23,12 +23,9 @@ class File {
   File& operator=(const File&) = delete;
 
   // An existing regular file, read only; others may open it for reading too.
-  // Folders are refused.
+  // Anything else (a folder, a FIFO, a device) is refused without being
+  // waited for.
   static File OpenForRead(std::string_view name);
-  // An existing file, for writing, cut to length 0.
-  static File OpenExistingTruncated(std::string_view name);
-  // A new file for writing; fails when the name exists.
-  static File CreateNew(std::string_view name);
 
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -45,8 +42,53 @@ class File {
   bool Close();
 
  private:
+  friend class FileReplacement;
   explicit File(int fd) : fd_(fd) {}
   int fd_ = -1;
+};
+
+// A file written whole under a temporary name beside its target and then
+// moved over the target in one step, so that the target holds either all of
+// its old bytes or all of the new ones, whatever fails on the way (a full
+// disk, an error, the process ending). Temporary names are unique to the
+// process and the writer, so any number of threads and processes may write
+// beside each other in one folder.
+//
+// The new file takes the permissions of the file it replaces (and, where the
+// system allows, its owner). A target that is a symbolic link is replaced by
+// the new file: the link's own target is never written.
+class FileReplacement {
+ public:
+  enum class Result {
+    kDone,
+    kFlushFailed,  // the bytes could not be brought to the device
+    kCloseFailed,
+    kMoveFailed,   // the temporary file could not take the target's place
+  };
+
+  FileReplacement() = default;
+  // Removes the temporary file unless Commit moved it into place.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Makes the temporary file for target. False when target exists and is not
+  // a regular file or symbolic link, when an existing file cannot be opened
+  // for writing, or when no temporary file can be created beside it.
+  bool Begin(std::string_view target);
+  // Appends count bytes; false when they cannot all be written.
+  bool Write(const void* bytes, std::uint32_t count);
+  // Flushes the bytes to the device, closes the file and moves it over the
+  // target. On any failure the temporary file is removed and the target is
+  // as it was.
+  Result Commit();
+
+ private:
+  void Discard();
+
+  File file_;
+  std::string temporary_;  // system names
+  std::string target_;
 };
 
 // The name as the system takes it: single-byte "\" turned into "/".

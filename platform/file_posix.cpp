@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/file_internal.h"
 
 namespace dusk::platform {
 namespace {
@@ -19,9 +21,7 @@ bool ToSystemName(std::string_view name, std::string& out) {
   return true;
 }
 
-int OpenSystem(std::string_view name, int flags, mode_t mode = 0) {
-  std::string sys;
-  if (!ToSystemName(name, sys)) return -1;
+int OpenSystem(const std::string& sys, int flags, mode_t mode = 0) {
   int fd;
   do {
     fd = ::open(sys.c_str(), flags | O_CLOEXEC, mode);
@@ -29,21 +29,111 @@ int OpenSystem(std::string_view name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+bool IsRegular(int fd, struct stat& st) { return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode); }
+
+// The folder part of a system name, ending with its "/"; empty for a bare
+// name. "/" is never the second byte of a double-byte character.
+std::string FolderPart(const std::string& sys) {
+  std::size_t slash = sys.rfind('/');
+  return slash == std::string::npos ? std::string() : sys.substr(0, slash + 1);
+}
+
+// Whether an existing regular file may be written, as its replacement must
+// be: opened for writing (without cutting it) and still regular. st becomes
+// what the open file is.
+bool MayWrite(const std::string& sys, struct stat& st) {
+  int fd = OpenSystem(sys, O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool regular = IsRegular(fd, st);
+  ::close(fd);
+  return regular;
+}
+
+// The replaced file's permission bits, and its owner where the system lets
+// this process give the file away (only the superuser may). The bits that run
+// a program as its owner are not carried over.
+void TakeOver(int fd, const struct stat& old) {
+  struct stat now;
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+  }
+  (void)::fchmod(fd, old.st_mode & 0777);
+}
+
 }  // namespace
 
+// Only a regular file is opened: opening a FIFO waits for a writer, and
+// opening a device can act on it. O_NONBLOCK covers a name that became a FIFO
+// after the check (it does nothing to regular files), and fstat then refuses it.
 File File::OpenForRead(std::string_view name) {
-  File file(OpenSystem(name, O_RDONLY));
+  std::string sys;
   struct stat st;
-  if (file.IsOpen() && (::fstat(file.fd_, &st) != 0 || !S_ISREG(st.st_mode))) file.Close();
+  if (!ToSystemName(name, sys) || ::stat(sys.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return File();
+  }
+  File file(OpenSystem(sys, O_RDONLY | O_NONBLOCK));
+  if (file.IsOpen() && !IsRegular(file.fd_, st)) file.Close();
   return file;
 }
 
-File File::OpenExistingTruncated(std::string_view name) {
-  return File(OpenSystem(name, O_WRONLY | O_TRUNC));
+bool FileReplacement::Begin(std::string_view target) {
+  Discard();
+  std::string sys;
+  if (!ToSystemName(target, sys) || sys.empty()) return false;
+  struct stat old;
+  bool replacing = false;
+  if (::lstat(sys.c_str(), &old) == 0) {
+    if (S_ISREG(old.st_mode)) {
+      if (!MayWrite(sys, old)) return false;
+      replacing = true;
+    } else if (!S_ISLNK(old.st_mode)) {
+      return false;
+    }
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const std::string folder = FolderPart(sys);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && !file_.IsOpen(); ++attempt) {
+    std::string temporary = NextTemporaryName(folder, static_cast<std::uint32_t>(::getpid()));
+    int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      file_ = File(fd);
+      temporary_ = std::move(temporary);
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  if (!file_.IsOpen()) return false;
+  if (replacing) TakeOver(file_.fd_, old);
+  target_ = std::move(sys);
+  return true;
 }
 
-File File::CreateNew(std::string_view name) {
-  return File(OpenSystem(name, O_WRONLY | O_CREAT | O_EXCL, 0666));
+FileReplacement::Result FileReplacement::Commit() {
+  if (!file_.IsOpen()) return Result::kMoveFailed;
+  int synced;
+  do {
+    synced = ::fdatasync(file_.fd_);
+  } while (synced != 0 && errno == EINTR);
+  Result result = Result::kDone;
+  if (synced != 0) {
+    result = Result::kFlushFailed;
+  } else if (!file_.Close()) {
+    result = Result::kCloseFailed;
+  } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    result = Result::kMoveFailed;
+  } else {
+    temporary_.clear();
+  }
+  Discard();
+  return result;
+}
+
+void FileReplacement::Discard() {
+  file_.Close();
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  target_.clear();
 }
 
 bool File::GetSize(std::uint64_t& size) const {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -65,21 +71,126 @@ TEST_F(FileTest, ReadsSeeksAndReportsTheSize) {
   EXPECT_FALSE(file.IsOpen());
 }
 
-TEST_F(FileTest, OpenModesKeepToTheirFiles) {
+TEST_F(FileTest, OpenForReadTakesRegularFilesOnly) {
   fs::create_directories(dir_ / "sub");
+  std::ofstream(dir_ / "f.bin") << "x";
+  EXPECT_TRUE(File::OpenForRead(Name("f.bin")).IsOpen());
   EXPECT_FALSE(File::OpenForRead(Name("missing")).IsOpen());
   EXPECT_FALSE(File::OpenForRead(Name("sub")).IsOpen());
-  EXPECT_FALSE(File::OpenForRead(Name("sub") + std::string(1, '\0') + "x").IsOpen());
-  EXPECT_FALSE(File::OpenExistingTruncated(Name("new.bin")).IsOpen());
-  File created = File::CreateNew(Name("new.bin"));
-  ASSERT_TRUE(created.IsOpen());
-  ASSERT_TRUE(created.Write("abcdef", 6));
-  ASSERT_TRUE(created.Close());
-  EXPECT_FALSE(File::CreateNew(Name("new.bin")).IsOpen());
-  EXPECT_EQ(fs::file_size(dir_ / "new.bin"), 6u);
-  File truncated = File::OpenExistingTruncated(Name("new.bin"));
-  ASSERT_TRUE(truncated.IsOpen());
-  EXPECT_EQ(fs::file_size(dir_ / "new.bin"), 0u);
+  EXPECT_FALSE(File::OpenForRead(Name("f.bin") + std::string(1, '\0') + "x").IsOpen());
+#ifndef _WIN32
+  // A FIFO without a writer: a blocking open would never return.
+  ASSERT_EQ(::mkfifo(Name("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(File::OpenForRead(Name("fifo")).IsOpen());
+  EXPECT_FALSE(File::OpenForRead("/dev/null").IsOpen());
+#else
+  EXPECT_FALSE(File::OpenForRead("NUL").IsOpen());
+#endif
+}
+
+// The files of the scratch folder, by name.
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FileTest, ReplacementShowsOnlyWhenCommitted) {
+  std::ofstream(dir_ / "t.bin") << "old bytes";
+  {
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(Name("t.bin")));
+    ASSERT_TRUE(replacement.Write("new", 3));
+    // Until the commit the target is untouched and one temporary file sits
+    // beside it.
+    EXPECT_EQ(Contents(dir_ / "t.bin"), "old bytes");
+    EXPECT_EQ(Listing(dir_).size(), 2u);
+    ASSERT_EQ(replacement.Commit(), FileReplacement::Result::kDone);
+  }
+  EXPECT_EQ(Contents(dir_ / "t.bin"), "new");
+  EXPECT_EQ(Listing(dir_), std::set<std::string>{"t.bin"});
+
+  {
+    FileReplacement abandoned;
+    ASSERT_TRUE(abandoned.Begin(Name("t.bin")));
+    ASSERT_TRUE(abandoned.Write("lost", 4));
+  }
+  {
+    FileReplacement fresh;
+    ASSERT_TRUE(fresh.Begin(Name("n.bin")));
+    ASSERT_TRUE(fresh.Write("", 0));
+    EXPECT_EQ(fresh.Commit(), FileReplacement::Result::kDone);
+    EXPECT_EQ(fresh.Commit(), FileReplacement::Result::kMoveFailed);  // nothing begun
+  }
+  EXPECT_EQ(Contents(dir_ / "t.bin"), "new");
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{"n.bin", "t.bin"}));
+  EXPECT_EQ(fs::file_size(dir_ / "n.bin"), 0u);
+}
+
+TEST_F(FileTest, ReplacementRefusesWhatIsNoRegularFile) {
+  fs::create_directories(dir_ / "sub");
+  std::vector<std::string> refused = {Name("sub"), Name("no") + "/such/x.bin", "",
+                                      Name("a.bin") + std::string(1, '\0') + "x"};
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo(Name("fifo").c_str(), 0600), 0);
+  refused.push_back(Name("fifo"));
+#else
+  refused.push_back("NUL");
+#endif
+  for (const std::string& name : refused) {
+    FileReplacement replacement;
+    EXPECT_FALSE(replacement.Begin(name)) << name;
+    EXPECT_FALSE(replacement.Write("x", 1));
+  }
+#ifndef _WIN32
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{"fifo", "sub"}));
+#else
+  EXPECT_EQ(Listing(dir_), std::set<std::string>{"sub"});
+#endif
+}
+
+#ifndef _WIN32
+TEST_F(FileTest, PosixOnlyReplacementKeepsPermissionsAndReplacesLinks) {
+  std::ofstream(dir_ / "kept.bin") << "old";
+  fs::permissions(dir_ / "kept.bin", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+  std::ofstream(dir_ / "elsewhere.bin") << "not to be written";
+  fs::create_symlink(dir_ / "elsewhere.bin", dir_ / "link.bin");
+  for (const char* leaf : {"kept.bin", "link.bin"}) {
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(Name(leaf)));
+    ASSERT_TRUE(replacement.Write("new", 3));
+    ASSERT_EQ(replacement.Commit(), FileReplacement::Result::kDone);
+  }
+  EXPECT_EQ(fs::status(dir_ / "kept.bin").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "link.bin")));
+  EXPECT_EQ(Contents(dir_ / "link.bin"), "new");
+  EXPECT_EQ(Contents(dir_ / "elsewhere.bin"), "not to be written");
+}
+#endif
+
+TEST_F(FileTest, ReplacementsInOneFolderNeverShareATemporaryFile) {
+  // Many writers begin before any commits, as threads of a batch do.
+  constexpr int kWriters = 40;
+  std::vector<FileReplacement> writers(kWriters);
+  for (int i = 0; i < kWriters; ++i) {
+    ASSERT_TRUE(writers[i].Begin(Name(i % 2 == 0 ? "same.bin" : ("own" + std::to_string(i)).c_str())));
+    std::string text = std::to_string(i);
+    ASSERT_TRUE(writers[i].Write(text.data(), static_cast<std::uint32_t>(text.size())));
+  }
+  EXPECT_EQ(Listing(dir_).size(), std::size_t{kWriters});
+  for (FileReplacement& writer : writers) EXPECT_EQ(writer.Commit(), FileReplacement::Result::kDone);
+  EXPECT_EQ(Contents(dir_ / "same.bin"), std::to_string(kWriters - 2));
+  for (int i = 1; i < kWriters; i += 2) {
+    EXPECT_EQ(Contents(dir_ / ("own" + std::to_string(i))), std::to_string(i));
+  }
+  EXPECT_EQ(Listing(dir_).size(), 1u + kWriters / 2);
 }
 
 TEST(CurrentDirectoryTest, IsTheProcessDirectory) {

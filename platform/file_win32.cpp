@@ -7,7 +7,9 @@
 // and -1 is INVALID_HANDLE_VALUE.
 #include <windows.h>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/file_internal.h"
 
 namespace dusk::platform {
 namespace {
@@ -16,29 +18,95 @@ static_assert(sizeof(HANDLE) == sizeof(int), "a 32-bit target");
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(fd)); }
 
-int OpenSystem(std::string_view name, DWORD access, DWORD share, DWORD disposition) {
+int OpenSystem(std::string_view name, DWORD access, DWORD share, DWORD disposition,
+               DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   // A name holding a 0 byte would reach the system cut short, naming another file.
   if (name.find('\0') != std::string_view::npos) return -1;
   std::string sys(name);
-  HANDLE h = CreateFileA(sys.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h = CreateFileA(sys.c_str(), access, share, nullptr, disposition, flags, nullptr);
   return h == INVALID_HANDLE_VALUE ? -1 : static_cast<int>(reinterpret_cast<INT_PTR>(h));
+}
+
+bool IsDiskFile(int fd) { return GetFileType(HandleOf(fd)) == FILE_TYPE_DISK; }
+
+// The folder part of a name, up to its last separator or drive colon; empty
+// for a bare name. Walked from the start, as a trail byte may be 0x5C.
+std::string FolderPart(std::string_view name) {
+  const CodePage page = ActiveCodePage();
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (IsLeadByte(page, static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '\\' || c == '/' || c == ':') {
+      end = i + 1;
+    }
+  }
+  return std::string(name.substr(0, end));
+}
+
+// Whether target is missing, or is a disk file this process may open for
+// writing with no one else holding it open. A symbolic link is looked at
+// itself: it is what the new file replaces.
+bool MayReplace(std::string_view target) {
+  int fd = OpenSystem(target, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (fd < 0) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  bool disk = IsDiskFile(fd);
+  CloseHandle(HandleOf(fd));
+  return disk;
 }
 
 }  // namespace
 
 // Folders are refused by CreateFileA itself, which opens them only when asked
-// for backup semantics.
+// for backup semantics; pipes, consoles and other devices by their type.
 File File::OpenForRead(std::string_view name) {
-  return File(OpenSystem(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  File file(OpenSystem(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  if (file.IsOpen() && !IsDiskFile(file.fd_)) file.Close();
+  return file;
 }
 
-File File::OpenExistingTruncated(std::string_view name) {
-  return File(OpenSystem(name, GENERIC_WRITE, 0, TRUNCATE_EXISTING));
+bool FileReplacement::Begin(std::string_view target) {
+  Discard();
+  if (target.empty() || !MayReplace(target)) return false;
+  const std::string folder = FolderPart(target);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && !file_.IsOpen(); ++attempt) {
+    std::string temporary = NextTemporaryName(folder, GetCurrentProcessId());
+    int fd = OpenSystem(temporary, GENERIC_WRITE, 0, CREATE_NEW);
+    if (fd >= 0) {
+      file_ = File(fd);
+      temporary_ = std::move(temporary);
+    } else if (GetLastError() != ERROR_FILE_EXISTS) {
+      return false;
+    }
+  }
+  if (!file_.IsOpen()) return false;
+  target_.assign(target);
+  return true;
 }
 
-File File::CreateNew(std::string_view name) {
-  return File(OpenSystem(name, GENERIC_WRITE, 0, CREATE_NEW));
+FileReplacement::Result FileReplacement::Commit() {
+  if (!file_.IsOpen()) return Result::kMoveFailed;
+  Result result = Result::kDone;
+  if (!FlushFileBuffers(HandleOf(file_.fd_))) {
+    result = Result::kFlushFailed;
+  } else if (!file_.Close()) {
+    result = Result::kCloseFailed;
+  } else if (!MoveFileExA(temporary_.c_str(), target_.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    result = Result::kMoveFailed;
+  } else {
+    temporary_.clear();
+  }
+  Discard();
+  return result;
+}
+
+void FileReplacement::Discard() {
+  file_.Close();
+  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
+  temporary_.clear();
+  target_.clear();
 }
 
 bool File::GetSize(std::uint64_t& size) const {

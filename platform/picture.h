@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/picture_size.h"
@@ -61,5 +62,15 @@ class Picture {
   // picture object), its own object; rgba_ is then empty.
   std::unique_ptr<NativePicture, void (*)(NativePicture*)> native_{nullptr, nullptr};
 };
+
+// Encodes width x height pixels of straight-alpha red, green, blue, alpha
+// bytes (top row first) as a PNG file: 8-bit RGB when every pixel is
+// opaque, 8-bit RGBA otherwise, no ancillary chunks. False without memory,
+// for a size below 1 x 1, or when the build has no encoder (see
+// HasPngEncoder).
+bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
+               std::vector<std::uint8_t>& png);
+// libspng encodes on POSIX; the Windows build has no PNG encoder.
+bool HasPngEncoder();
 
 }  // namespace dusk::platform

@@ -115,6 +115,25 @@ TEST(PictureTest, DamagedTruncatedAndForeignBytesAreRefused) {
   EXPECT_EQ(Picture::Decode(nullptr, 10), nullptr);
 }
 
+// Each format is held to the picture limit: a 4 x 4 picture decodes at a
+// limit of 16 pixels and is refused at 15.
+TEST(PictureTest, EveryFormatIsHeldToThePictureLimit) {
+  testing::GifFrame frame;
+  frame.width = frame.height = 4;
+  frame.indices.assign(16, 1);
+  const Bytes files[] = {testing::EncodePng(Bytes(64, 200), 4, 4),
+                         testing::EncodeJpeg(Bytes(48, 100), 4, 4, 90),
+                         testing::EncodeGif(4, 4, {0, 0, 0, 255, 255, 255}, frame)};
+  const std::uint64_t saved = PictureLimit();
+  for (const Bytes& file : files) {
+    SetPictureLimit(16);
+    EXPECT_NE(Decode(file), nullptr);
+    SetPictureLimit(15);
+    EXPECT_EQ(Decode(file), nullptr);
+  }
+  SetPictureLimit(saved);
+}
+
 TEST(PictureTest, HimetricSizeConvertsBackToPixels) {
   for (std::int32_t w : {1, 2, 3, 95, 96, 97, 127, 640, 1000, 4095, 65535}) {
     Picture p(nullptr, w, 1);

@@ -11,6 +11,7 @@
 #include "platform/alloc.h"
 #include "platform/muldiv.h"
 #include "platform/picture.h"
+#include "platform/picture_header.h"
 
 namespace dusk::platform {
 
@@ -74,6 +75,13 @@ Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::
 
 std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || !IsLoaderFormat(data, size)) return nullptr;
+  // The system's loader allocates the whole picture as it decodes, so the
+  // limit is applied to the size the file declares, before it runs.
+  std::int64_t declaredWidth = 0, declaredHeight = 0;
+  if (!PictureHeaderSize(data, size, &declaredWidth, &declaredHeight) ||
+      !PictureSizeAllowed(declaredWidth, declaredHeight)) {
+    return nullptr;
+  }
   std::unique_ptr<NativePicture> owned = TryMake<NativePicture>();
   if (!owned) return nullptr;
   // OLE decodes through COM objects; a thread that has not started COM gets

@@ -26,7 +26,8 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
   // The display refresh this flag asks for has no effect here.
   (void)flag;
   // Both are top-down 32-bit pictures with rows of width x 4 bytes.
-  std::memcpy(GetPixels(), bitmap.Bits(), std::size_t(width) * std::size_t(height) * 4);
+  MovePixels(GetPixels(), reinterpret_cast<const Pixel32*>(bitmap.Bits()),
+             std::size_t(width) * std::size_t(height));
   Pixel32* p = GetPixels();
   for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i) {
     p[i] &= 0x00FFFFFFu;

@@ -173,6 +173,27 @@ class Surface final : public ISurface {
   const SurfaceImpl* GetImpl() const { return impl_.get(); }
   // Writes rect (none: the whole surface) as a 24-bit bottom-up BMP file.
   std::int32_t Save(std::string fileName, const Rect* rect = nullptr) const;
+
+  // Load for pictures whose transparency matters: kbi files load as Load
+  // loads them; other pictures keep their own alpha (PNG and GIF
+  // transparency, 32-bit bitmaps with an alpha mask whose pixels are not all
+  // 0) with unblended colours, and every pixel of a picture without alpha
+  // gets alpha 255. HasAlpha is true for kbi files and for pictures with a
+  // pixel whose alpha is below 255. Results as Load's. On Windows the
+  // system's picture loader draws JPEG, PNG and GIF pictures itself: they
+  // load opaque.
+  std::int32_t LoadWithAlpha(std::string_view fileName);
+  // Writes the whole surface as a kbi file with its alpha, raw or LZSS
+  // compressed, in the form Load reads (surface/kbi.h; format tag "KBI1",
+  // the second size field holds the stored pixel bytes). 0 written, or
+  // nothing to write (empty surface); 1-3 FileImage::Write's results;
+  // 4 no memory for the file's bytes.
+  std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
+  // Writes the whole surface as a PNG file with its alpha (8-bit RGBA, or
+  // RGB when every pixel's alpha is 255). 0 written, or nothing to write;
+  // 1-3 FileImage::Write's results; 4 no memory or the encoder failed;
+  // 5 this build has no PNG encoder (the Windows build).
+  std::int32_t SavePng(std::string_view fileName) const;
   Rect& ClipToSize(Rect& out, const Rect* rect = nullptr) const;
 
  private:
@@ -180,3 +201,5 @@ class Surface final : public ISurface {
 };
 
 }  // namespace dusk
+
+#include "surface/picture_info.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -227,9 +228,15 @@ class SurfaceImpl {
   std::uint32_t GetColorKey() const { return colorKey_; }
   bool IsLoaded() const { return isLoaded_; }
   std::int32_t Save(std::string fileName, const Rect* rect) const;
+  // Load keeping the picture's transparency (surface/surface.h).
+  std::int32_t LoadWithAlpha(std::string_view fileName);
+  // The whole surface as a kbi or PNG file (surface/surface.h).
+  std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
+  std::int32_t SavePng(std::string_view fileName) const;
   // Fills the surface from the whole content of a kbi file (surface/kbi.h):
-  // 0; 1 shorter than its header; 2 the surface cannot be created at the
-  // header's size; 3 the pixel data does not match the header. Every failure
+  // 0; 1 shorter than its header; 2 the header's size is not allowed
+  // (PictureSizeAllowed) or the surface cannot be created at it; 3 the
+  // pixel data does not match the header. Every failure
   // leaves the surface empty.
   std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
 
@@ -264,5 +271,12 @@ class SurfaceImpl {
 // 2, SurfaceImplMmx for 3 and 4. Null when there is no memory. The variants
 // live in blit/, which defines this function.
 std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel);
+
+// Moves n pixels from s to d with memmove's result (the spans may overlap),
+// in the vector form of the variant this processor gets, never through the C
+// library's string instructions, whose speed on rows of a few kilobytes
+// varies tenfold with the processor and the two addresses. For row copies
+// outside the blits (Load, the batch path); blit/ defines it.
+void MovePixels(Pixel32* d, const Pixel32* s, std::size_t n);
 
 }  // namespace dusk

@@ -17,7 +17,8 @@ std::filesystem::path ArchiveFor(const std::filesystem::path& folder);
 // Whether name may be written into a folder as a member: a name the archive
 // can hold (file/file.h) that has no byte '/' or '\' anywhere, whatever the
 // code page, since the system splits a name at such a byte even where the
-// code page reads it as the second half of a character.
+// code page reads it as the second half of a character, and that does not
+// end in a lead byte of the code page.
 bool IsBareMemberName(std::string_view name);
 
 // Packs the regular files directly inside folder, in byte order of their

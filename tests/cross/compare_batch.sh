@@ -3,7 +3,10 @@
 # on copies of one folder. Bitmap files, the own format (raw and LZSS) and an
 # archive member must give byte-identical outputs; the picture kind's outputs
 # (the picture libraries on Linux, the system's loader on Windows) are
-# compared pixel by pixel and their differences reported.
+# compared pixel by pixel, their differences reported and held to the largest
+# one README states: none for the examples; for JPEGs with subsampled chroma
+# (4:2:0, 4:2:2) and bit fields narrower than 4 bits, which the system widens
+# otherwise, the figures measured on the pictures in pictures/.
 # usage: compare_batch.sh LINUX_TOOL WINDOWS_TOOL WINE_RUN WINE_PREFIX EXAMPLES
 set -euo pipefail
 linux_tool=$1 windows_tool=$2 wine_run=$3 prefix=$4 examples=$5
@@ -13,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 input=$work/input
 mkdir -p "$input/pack"
 cp "$examples"/*.bmp "$examples"/*.jpg "$examples"/*.png "$examples"/*.gif "$input/"
+cp "$(dirname "$0")"/pictures/* "$input/"
 
 # A 3 x 2 own-format picture, raw and as an LZSS stream of literals only
 # (a flag byte 0xFF before every 8 bytes), and a plain archive pack.dat whose
@@ -37,9 +41,12 @@ perl -e '
   print $dat "kobupack", pack("V", 1), pack("a32VV", "inner.bmp", 52, length $member), $member;
 ' "$input"
 exact=(rgb24 pal8 own ownz pack/inner missing)
-pictures=(rocket chelsea no_time_for_that_tiny)
+# stem:largest difference of a channel level after the tint
+pictures=(rocket:0 chelsea:0 no_time_for_that_tiny:0 coffee_420:6 coffee_422:4
+          rgb16-231:27 rgb16-3103:2 rgba16-1924:26)
 printf '%s\n' rgb24.bmp pal8.bmp own.kbi ownz.kbi 'pack\inner.bmp' missing.bmp \
-  rocket.jpg chelsea.png no_time_for_that_tiny.gif >"$input/back.lst"
+  rocket.jpg chelsea.png no_time_for_that_tiny.gif coffee_420.jpg coffee_422.jpg \
+  rgb16-231.bmp rgb16-3103.bmp rgba16-1924.bmp >"$input/back.lst"
 
 cp -r "$input" "$work/linux"
 cp -r "$input" "$work/windows"
@@ -52,7 +59,8 @@ localedef --no-warnings=ascii -f UTF-8 -i ja_JP "$work/locale/ja_JP.UTF-8" >/dev
 (cd "$work/windows" && LOCPATH=$work/locale LC_ALL=ja_JP.UTF-8 "$wine_run" "$prefix" "$windows_tool")
 
 failed=0
-for stem in "${exact[@]}" "${pictures[@]}"; do
+stems=("${exact[@]}" "${pictures[@]%%:*}")
+for stem in "${stems[@]}"; do
   for suffix in 昼 夕 夜; do
     name=${stem}_$suffix.bmp
     for side in linux windows; do
@@ -62,11 +70,14 @@ for stem in "${exact[@]}" "${pictures[@]}"; do
 done
 [ "$failed" -eq 0 ] || exit 1
 
-# Every picture but the missing one was loaded: its day variant is not all black.
-for stem in "${exact[@]}" "${pictures[@]}"; do
+# Every picture but the missing one was loaded on both sides: its day variant
+# is not all black.
+for stem in "${stems[@]}"; do
   [ "$stem" = missing ] && continue
-  perl -e 'local $/; my $x = <STDIN>; exit(substr($x, 54) =~ /[^\0]/ ? 0 : 1)' \
-    <"$work/linux/${stem}_昼.bmp" || { echo "$stem was not loaded"; failed=1; }
+  for side in linux windows; do
+    perl -e 'local $/; my $x = <STDIN>; exit(substr($x, 54) =~ /[^\0]/ ? 0 : 1)' \
+      <"$work/$side/${stem}_昼.bmp" || { echo "$stem was not loaded on $side"; failed=1; }
+  done
 done
 
 for stem in "${exact[@]}"; do
@@ -77,23 +88,28 @@ for stem in "${exact[@]}"; do
 done
 
 # Pixels of the picture kind's outputs: how many differ, and by how much.
-for stem in "${pictures[@]}"; do
-  name=${stem}_昼.bmp
-  perl -e '
-    local $/;
-    open(my $a, "<", $ARGV[0]) or die; binmode $a; my $x = <$a>;
-    open(my $b, "<", $ARGV[1]) or die; binmode $b; my $y = <$b>;
-    my ($differ, $max, $inside) = (0, 0, 0);
-    for (my $i = 54; $i + 3 <= length $x; $i += 3) {
-      my $d = 0;
-      for my $c (0 .. 2) {
-        my $e = abs(ord(substr($x, $i + $c, 1)) - ord(substr($y, $i + $c, 1)));
-        $d = $e if $e > $d;
+for entry in "${pictures[@]}"; do
+  stem=${entry%%:*} largest=${entry#*:}
+  for suffix in 昼 夕 夜; do
+    name=${stem}_$suffix.bmp
+    perl -e '
+      local $/;
+      open(my $a, "<", $ARGV[0]) or die; binmode $a; my $x = <$a>;
+      open(my $b, "<", $ARGV[1]) or die; binmode $b; my $y = <$b>;
+      my ($differ, $max) = (0, 0);
+      for (my $i = 54; $i + 3 <= length $x; $i += 3) {
+        my $d = 0;
+        for my $c (0 .. 2) {
+          my $e = abs(ord(substr($x, $i + $c, 1)) - ord(substr($y, $i + $c, 1)));
+          $d = $e if $e > $d;
+        }
+        ++$differ if $d;
+        $max = $d if $d > $max;
       }
-      ++$differ if $d;
-      $max = $d if $d > $max;
-    }
-    printf "%s: %d of %d pixels differ, by at most %d\n", $ARGV[2], $differ, (length($x) - 54) / 3, $max;
-  ' "$work/linux/$name" "$work/windows/$name" "$name"
+      printf "%s: %d of %d pixels differ, by at most %d (allowed: %d)\n",
+        $ARGV[2], $differ, (length($x) - 54) / 3, $max, $ARGV[3];
+      exit($max > $ARGV[3] ? 1 : 0);
+    ' "$work/linux/$name" "$work/windows/$name" "$name" "$largest" || failed=1
+  done
 done
 exit "$failed"

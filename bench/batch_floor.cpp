@@ -1,0 +1,60 @@
+// The floor of the batch job, for bench/batch_throughput.sh: run in a folder,
+// it decodes every picture of back.lst alone (Surface::Load) and writes the
+// three output files' bytes (a 640 x 480 24-bit bitmap each) with plain write
+// calls, one name after the other on one thread. What the batch tool does on
+// top of this (the canvas, the gray tint, the bitmap rows) is its own cost.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "surface/surface.h"
+
+namespace {
+
+constexpr std::uint32_t kFileSize = 54 + 640 * 480 * 3;
+const char* const kSuffixes[] = {"_昼.bmp", "_夕.bmp", "_夜.bmp"};
+
+void Put32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The header the batch tool writes, then black rows.
+std::vector<unsigned char> FileBytes() {
+  std::vector<unsigned char> bytes(kFileSize, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  Put32(bytes, 2, kFileSize);
+  Put32(bytes, 10, 54);
+  Put32(bytes, 14, 40);
+  Put32(bytes, 18, 640);
+  Put32(bytes, 22, 480);
+  bytes[26] = 1;
+  bytes[28] = 24;
+  Put32(bytes, 38, 3780);
+  Put32(bytes, 42, 3780);
+  return bytes;
+}
+
+void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
+  if (std::FILE* file = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::ifstream list("back.lst", std::ios::binary);
+  const std::vector<unsigned char> bytes = FileBytes();
+  std::string name;
+  // The benchmark's names hold no space, so the stream's own splitting serves.
+  while (list >> name) {
+    dusk::Surface picture;
+    picture.Load(name, false);
+    const std::string stem = name.substr(0, name.find('.'));
+    for (const char* suffix : kSuffixes) WriteFile(stem + suffix, bytes);
+  }
+  return 0;
+}

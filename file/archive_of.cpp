@@ -1,0 +1,10 @@
+#include "file/file.h"
+#include "file/path_internal.h"
+
+namespace dusk {
+
+void ArchiveOf(std::string_view name, std::string& archive, std::string& member) {
+  ArchiveLookupNames(NormalizePath(name), archive, member);
+}
+
+}  // namespace dusk

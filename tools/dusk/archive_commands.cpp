@@ -1,0 +1,110 @@
+// pack, list, extract, scramble and restore: the archive tool's commands,
+// run through tools/pack.h.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "tools/dusk/cli.h"
+#include "tools/dusk/commands.h"
+#include "tools/pack.h"
+
+namespace dusk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Finish(const Context& context, bool ok, const std::string& error) {
+  if (ok) return kExitOk;
+  context.Error() << error << "\n";
+  return kExitFailed;
+}
+
+struct Operands {
+  std::string first;
+  std::string second;
+};
+
+// A subcommand of one required and one optional operand.
+CLI::App* AddTwoOperands(CLI::App& app, const char* name, const char* description,
+                         const char* first, const char* second, Operands& operands) {
+  CLI::App* sub = app.add_subcommand(name, description);
+  sub->add_option(first, operands.first, first)->required();
+  sub->add_option(second, operands.second, second);
+  return sub;
+}
+
+}  // namespace
+
+void AddArchiveCommands(CLI::App& app, Context& context) {
+  auto pack = std::make_shared<Operands>();
+  auto extended = std::make_shared<bool>(false);
+  CLI::App* sub = AddTwoOperands(
+      app, "pack",
+      "Packs the files directly inside FOLDER into ARCHIVE (default: FOLDER.dat beside it, "
+      "the name under which the library looks for the folder's files)",
+      "FOLDER", "ARCHIVE", *pack);
+  sub->add_flag("-x,--extended", *extended,
+                "Compress each member with LZSS where that makes it smaller");
+  sub->callback([&context, pack, extended] {
+    context.run = [&context, pack, extended] {
+      const fs::path folder(pack->first);
+      const fs::path archive = pack->second.empty() ? pack::ArchiveFor(folder) : fs::path(pack->second);
+      std::string error;
+      const ArchiveForm form = *extended ? ArchiveForm::kExtended : ArchiveForm::kPlain;
+      return Finish(context, pack::PackFolder(folder, archive, form, std::cerr, error), error);
+    };
+  });
+
+  auto list = std::make_shared<std::string>();
+  sub = app.add_subcommand("list", "Prints the form, then size, stored size and name of each member");
+  sub->add_option("ARCHIVE", *list, "ARCHIVE")->required();
+  sub->callback([&context, list] {
+    context.run = [&context, list] {
+      std::string error;
+      return Finish(context, pack::ListArchive(fs::path(*list), std::cout, error), error);
+    };
+  });
+
+  auto extract = std::make_shared<Operands>();
+  sub = AddTwoOperands(app, "extract",
+                       "Writes the members into FOLDER (default: ARCHIVE without .dat); nothing "
+                       "is written unless every member is",
+                       "ARCHIVE", "FOLDER", *extract);
+  sub->callback([&context, extract] {
+    context.run = [&context, extract] {
+      const fs::path archive(extract->first);
+      fs::path folder(extract->second);
+      if (folder.empty()) {
+        if (archive.extension() != ".dat") {
+          context.Error() << "give the FOLDER for an archive whose name does not end in .dat\n";
+          return kExitUsage;
+        }
+        folder = fs::path(archive).replace_extension();
+      }
+      std::string error;
+      return Finish(context, pack::ExtractArchive(archive, folder, std::cerr, error), error);
+    };
+  });
+
+  for (const bool scramble : {true, false}) {
+    auto files = std::make_shared<Operands>();
+    sub = AddTwoOperands(app, scramble ? "scramble" : "restore",
+                         scramble ? "Marks FILE's content as scrambled and scrambles it into "
+                                    "OUTPUT (default: FILE itself)"
+                                  : "Restores a scrambled FILE into OUTPUT (default: FILE itself)",
+                         "FILE", "OUTPUT", *files);
+    sub->callback([&context, files, scramble] {
+      context.run = [&context, files, scramble] {
+        const fs::path input(files->first);
+        const fs::path output = files->second.empty() ? input : fs::path(files->second);
+        std::string error;
+        const bool ok = scramble ? pack::ScrambleFile(input, output, error)
+                                 : pack::RestoreFile(input, output, error);
+        return Finish(context, ok, error);
+      };
+    });
+  }
+}
+
+}  // namespace dusk::cli

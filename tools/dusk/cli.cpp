@@ -1,0 +1,69 @@
+#include "tools/dusk/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+
+#include "dusk_version.h"
+#include "tools/dusk/commands.h"
+
+namespace dusk::cli {
+namespace {
+
+bool IsSubcommand(const CLI::App& app, const std::string& word) {
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->check_name(word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int Run(Program program, std::span<char*> args) {
+  const std::string name = program == Program::kDusk ? "dusk" : "dusk-pack";
+  Context context(name);
+  CLI::App app(program == Program::kDusk
+                   ? "dusk: the batch variants and the picture and archive tools"
+                   : "dusk-pack: makes, lists and unpacks archives (an alias of the dusk "
+                     "command's archive subcommands)",
+               name);
+  app.get_formatter()->label("Usage", "usage");
+  app.set_version_flag("--version", std::string(name) + " " + std::string(Version()),
+                       "Print the library version and exit");
+  app.require_subcommand(1);
+  app.footer("Exit status: 0 success, 1 failure, 2 usage error. 'SUBCOMMAND --help' tells more.");
+  if (program == Program::kDusk) {
+    AddVariants(app, context);
+    AddConvert(app, context);
+    AddInfo(app, context);
+  }
+  AddArchiveCommands(app, context);
+
+  if (args.size() >= 2 && args[1][0] != '-' && !IsSubcommand(app, args[1])) {
+    context.Error() << "unknown command: " << args[1] << "\n";
+    std::cerr << "Run '" << name << " --help' for the commands.\n";
+    return kExitUsage;
+  }
+  try {
+    app.parse(static_cast<int>(args.size()), args.data());
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    context.Error() << e.what() << "\n";
+    std::cerr << "Run '" << name << " --help' or '" << name << " SUBCOMMAND --help' for usage.\n";
+    return kExitUsage;
+  }
+  try {
+    return context.run ? context.run() : kExitUsage;
+  } catch (const std::bad_alloc&) {
+    context.Error() << "no memory\n";
+    return kExitFailed;
+  }
+}
+
+}  // namespace dusk::cli

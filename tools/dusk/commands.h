@@ -1,0 +1,41 @@
+// The subcommands of the dusk command. Each Add function registers one
+// subcommand on the application; the parsed command stores the work to run
+// in the context.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace dusk::cli {
+
+class Context {
+ public:
+  explicit Context(std::string program) : program_(std::move(program)) {}
+
+  // A message on stderr behind the program's name.
+  std::ostream& Error() const { return std::cerr << program_ << ": "; }
+  const std::string& program() const { return program_; }
+
+  // The chosen subcommand's work; returns the exit status.
+  std::function<int()> run;
+
+ private:
+  std::string program_;
+};
+
+// Why a file could not be written: the missing folder it would go into, or
+// FileImage::Write's result (and 4: no memory) in words.
+std::string WriteFailure(std::string_view fileName, std::int32_t result);
+
+void AddVariants(CLI::App& app, Context& context);
+void AddConvert(CLI::App& app, Context& context);
+void AddInfo(CLI::App& app, Context& context);
+// pack, list, extract, scramble and restore.
+void AddArchiveCommands(CLI::App& app, Context& context);
+
+}  // namespace dusk::cli

@@ -1,0 +1,94 @@
+// dusk convert: a picture into a kbi, BMP or PNG file, transparency kept.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "file/file.h"
+#include "platform/file.h"
+#include "surface/surface.h"
+#include "tools/dusk/cli.h"
+#include "tools/dusk/commands.h"
+
+namespace dusk::cli {
+namespace {
+
+enum class Output { kKbi, kBmp, kPng, kUnknown };
+
+Output OutputOf(const std::string& name) {
+  std::string extension = GetExtension(name);
+  ToLowerCase(extension);
+  if (extension == "kbi") return Output::kKbi;
+  if (extension == "bmp") return Output::kBmp;
+  if (extension == "png") return Output::kPng;
+  return Output::kUnknown;
+}
+
+struct ConvertArgs {
+  std::string input;
+  std::string output;
+  bool compress = false;
+  bool force = false;
+};
+
+int RunConvert(const Context& context, const ConvertArgs& args) {
+  const Output output = OutputOf(args.output);
+  if (output == Output::kUnknown) {
+    context.Error() << args.output << ": give OUT the extension kbi, bmp or png\n";
+    return kExitUsage;
+  }
+  if (args.compress && output != Output::kKbi) {
+    context.Error() << "--compress is for kbi files\n";
+    return kExitUsage;
+  }
+  std::error_code error;
+  if (!args.force && std::filesystem::exists(platform::SystemName(args.output), error)) {
+    context.Error() << args.output << ": exists (-f overwrites it)\n";
+    return kExitFailed;
+  }
+  // A bitmap has no alpha: it shows the picture as the batch job does,
+  // transparent parts over black.
+  Surface picture;
+  const std::int32_t loaded =
+      output == Output::kBmp ? picture.Load(args.input) : picture.LoadWithAlpha(args.input);
+  if (loaded != 0) {
+    context.Error() << args.input << ": " << LoadFailureName(ProbePicture(args.input).failure)
+                    << "\n";
+    return kExitFailed;
+  }
+  std::int32_t saved = 0;
+  switch (output) {
+    case Output::kKbi: saved = picture.SaveKbi(args.output, args.compress); break;
+    case Output::kBmp: saved = picture.Save(args.output); break;
+    case Output::kPng: saved = picture.SavePng(args.output); break;
+    case Output::kUnknown: break;
+  }
+  if (saved == 5 && output == Output::kPng) {
+    context.Error() << args.output << ": this build writes no PNG files\n";
+    return kExitFailed;
+  }
+  if (saved != 0) {
+    context.Error() << args.output << ": " << WriteFailure(args.output, saved) << "\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddConvert(CLI::App& app, Context& context) {
+  auto args = std::make_shared<ConvertArgs>();
+  CLI::App* sub = app.add_subcommand(
+      "convert",
+      "Converts any picture the library loads into a kbi file, a 24-bit BMP or a PNG, chosen by "
+      "OUT's extension. kbi and PNG keep the picture's transparency");
+  sub->add_option("IN", args->input, "The picture (on disk or in its folder's archive)")->required();
+  sub->add_option("OUT", args->output, "The file to write: NAME.kbi, NAME.bmp or NAME.png")
+      ->required();
+  sub->add_flag("--compress", args->compress, "Compress a kbi file's pixels with LZSS");
+  sub->add_flag("-f,--force", args->force, "Overwrite OUT when it exists");
+  sub->callback([&context, args] {
+    context.run = [&context, args] { return RunConvert(context, *args); };
+  });
+}
+
+}  // namespace dusk::cli

@@ -1,0 +1,93 @@
+// dusk info: what each file is and whether it loads.
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "surface/surface.h"
+#include "tools/dusk/cli.h"
+#include "tools/dusk/commands.h"
+#include "tools/dusk/json.h"
+
+namespace dusk::cli {
+namespace {
+
+std::string Where(const PictureInfo& info) {
+  if (info.failure == LoadFailure::kMissing) return "not found";
+  return info.archive.empty() ? "disk" : "archive " + info.archive;
+}
+
+void PrintText(const std::string& name, const PictureInfo& info, std::ostream& out) {
+  out << name << ": ";
+  if (info.failure == LoadFailure::kMissing) {
+    out << "missing\n";
+    return;
+  }
+  out << PictureKindName(info.kind);
+  if (!info.form.empty()) out << " (" << info.form << ")";
+  if (info.width != 0 || info.height != 0) out << ", " << info.width << " x " << info.height;
+  out << ", " << (info.hasAlpha ? "alpha" : "no alpha") << ", " << info.fileSize << " bytes";
+  if (info.scrambled) out << " scrambled";
+  out << ", " << Where(info) << ", ";
+  if (info.failure == LoadFailure::kNone) {
+    out << "loads\n";
+  } else {
+    out << "does not load: " << LoadFailureName(info.failure) << "\n";
+  }
+}
+
+void PrintJson(const std::string& name, const PictureInfo& info, std::ostream& out) {
+  const bool found = info.failure != LoadFailure::kMissing;
+  out << "{\"file\": " << JsonString(name) << ", \"found\": "
+      << (!found ? "null" : info.archive.empty() ? "\"disk\"" : "\"archive\"");
+  if (!info.archive.empty()) out << ", \"archive\": " << JsonString(info.archive);
+  out << ", \"kind\": " << JsonString(PictureKindName(info.kind));
+  if (!info.form.empty()) out << ", \"form\": " << JsonString(info.form);
+  out << ", \"width\": " << info.width << ", \"height\": " << info.height
+      << ", \"alpha\": " << (info.hasAlpha ? "true" : "false") << ", \"bytes\": " << info.fileSize
+      << ", \"scrambled\": " << (info.scrambled ? "true" : "false")
+      << ", \"loads\": " << (info.failure == LoadFailure::kNone ? "true" : "false")
+      << ", \"reason\": "
+      << (info.failure == LoadFailure::kNone ? "null" : JsonString(LoadFailureName(info.failure)))
+      << "}";
+}
+
+struct InfoArgs {
+  std::vector<std::string> files;
+  bool json = false;
+};
+
+int RunInfo(const InfoArgs& args) {
+  bool allLoad = true;
+  std::ostringstream out;
+  if (args.json) out << "[";
+  for (std::size_t i = 0; i < args.files.size(); ++i) {
+    const PictureInfo info = ProbePicture(args.files[i]);
+    allLoad = allLoad && info.failure == LoadFailure::kNone;
+    if (args.json) {
+      out << (i == 0 ? "\n  " : ",\n  ");
+      PrintJson(args.files[i], info, out);
+    } else {
+      PrintText(args.files[i], info, out);
+    }
+  }
+  if (args.json) out << "\n]\n";
+  std::cout << out.str();
+  return allLoad ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+void AddInfo(CLI::App& app, Context& context) {
+  auto args = std::make_shared<InfoArgs>();
+  CLI::App* sub = app.add_subcommand(
+      "info",
+      "Tells for each FILE where it was found (disk or archive), its kind, size and alpha, and "
+      "whether it loads (and why not). Exit status 1 when a file does not load");
+  sub->add_option("FILE", args->files, "Picture files, as the batch job names them")->required();
+  sub->add_flag("--json", args->json, "One JSON array of objects instead of lines");
+  sub->callback([&context, args] { context.run = [args] { return RunInfo(*args); }; });
+}
+
+}  // namespace dusk::cli
