@@ -182,8 +182,8 @@ void Engine::Load(const std::string& name, VariantPass& pass, BatchItem& item) {
   std::int32_t height = 0;
   source.GetSize(width, height);
   // A picture whose size only its plug-in knew holds its surface at least.
-  share.AtLeast(PictureCost({std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0))},
-                            true));
+  share.AtLeast(
+      PictureCost({std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0))}, true));
   pass.SetPicture(source);
 }
 
