@@ -161,7 +161,7 @@ void UnblendTwoDrawings(Pixel32* overBlack, const Pixel32* overWhite, std::size_
 
 // What a file's first bytes say it is, for reports: only decoding tells
 // whether it loads. The size is the one the header declares (0 when the
-// header is cut short); form describes a bitmap's header, depth and
+// header is cut short or declares a negative width); form describes a bitmap's header, depth and
 // compression, or a PNG's depth and colour type.
 enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif };
 struct PictureSniff {
