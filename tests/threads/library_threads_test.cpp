@@ -28,6 +28,12 @@ using testing::ReadWholeFile;
 using testing::ToBytes;
 using testing::WriteWholeFile;
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 constexpr int kThreads = 8;
 constexpr int kRounds = 12;
 constexpr std::int32_t kSide = 32;
@@ -94,8 +100,15 @@ std::int32_t RateFor(int thread, int round, int which) {
   return 1 + (thread * 61 + round * 17 + which * 101) % 511;
 }
 
-// Runs one thread's share and describes the first wrong result, or is empty.
-std::string Work(int thread, std::latch& start) {
+// What one thread leaves: its first wrong result (empty when none) and the
+// pictures it put in shared.bmp.
+struct Outcome {
+  std::string failure;
+  std::vector<Bytes> shared;
+};
+
+// Runs one thread's share.
+std::string Work(int thread, std::latch& start, std::vector<Bytes>& shared) {
   start.arrive_and_wait();
   Surface source, scaled, fromSource, bright, loaded;
   FileImage image;
@@ -147,30 +160,44 @@ std::string Work(int thread, std::latch& start) {
       }
     }
     if (bright.Save(out) != 0) return out + " not saved";
-    if (bright.Save("shared.bmp") != 0) return "shared.bmp not saved";
+    // Writers of one file at once: on Windows a file open elsewhere cannot
+    // be replaced, so a writer there may be refused, but never damages it.
+    const std::int32_t saved = bright.Save("shared.bmp");
+    if (saved == 0) {
+      if (image.Read(out) != 0) return out + " not read";
+      shared.emplace_back(image.GetContent(), image.GetContent() + image.GetContentSize());
+    } else if (!kWindows) {
+      return "shared.bmp not saved";
+    }
   }
   return std::string();
 }
 
 TEST(LibraryThreadsTest, ThreadsOnTheirOwnObjectsDoNotDisturbEachOther) {
   std::latch start(kThreads);
-  std::vector<std::string> failures(kThreads);
+  std::vector<Outcome> outcomes(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&failures, &start, t] { failures[t] = Work(t, start); });
+    threads.emplace_back([&outcomes, &start, t] {
+      outcomes[t].failure = Work(t, start, outcomes[t].shared);
+    });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  std::vector<Bytes> sharedVersions;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(outcomes[t].failure, "") << "thread " << t;
+    sharedVersions.insert(sharedVersions.end(), outcomes[t].shared.begin(), outcomes[t].shared.end());
+  }
 
   // Every thread's last picture is whole (54 bytes of headers and 32 rows of
-  // 96 bytes), the file all of them wrote is one of these, whole, and no
-  // temporary file is left.
-  std::vector<Bytes> last;
+  // 96 bytes), the file all of them wrote is one of the pictures put in it,
+  // whole, and no temporary file is left.
   for (int t = 0; t < kThreads; ++t) {
-    last.push_back(ReadWholeFile("out" + std::to_string(t) + ".bmp"));
-    EXPECT_EQ(last.back().size(), 54u + 32u * 96u);
+    EXPECT_EQ(ReadWholeFile("out" + std::to_string(t) + ".bmp").size(), 54u + 32u * 96u);
   }
-  EXPECT_NE(std::find(last.begin(), last.end(), ReadWholeFile("shared.bmp")), last.end());
+  const Bytes shared = ReadWholeFile("shared.bmp");
+  EXPECT_EQ(shared.size(), 54u + 32u * 96u);
+  EXPECT_NE(std::find(sharedVersions.begin(), sharedVersions.end(), shared), sharedVersions.end());
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(fs::current_path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 3u + kThreads);  // in.bmp, pack.dat, shared.bmp and the outputs
