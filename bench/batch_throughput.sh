@@ -92,12 +92,13 @@ suffixes=(_昼.bmp _夕.bmp _夜.bmp)
 # gray level is moved down by a third of a level and each product by half a
 # level before rounding, which gives the truncated values exactly (16-bit
 # quanta, no HDRI). Its bitmap header differs: it fills in the pixel bytes'
-# size, which the batch tool leaves 0.
+# size, which the batch tool leaves 0. (37.805 per centimetre is written as
+# the batch tool's 3780 per metre: 37.8 is cut to 3779.)
 cat >"$work/magick_job.sh" <<EOF
 stem=\${1%%.*}
 exec "$magick" -size 640x480 xc:black "\$1[0]" -composite -alpha off \\
   -grayscale Average -set colorspace sRGB -type TrueColor \\
-  -units PixelsPerCentimeter -density 37.8 \\
+  -units PixelsPerCentimeter -density 37.805 \\
   -evaluate subtract 86 -evaluate divide 257 \\
   \\( +clone -channel R -evaluate multiply 221 -channel G -evaluate multiply 255 \\
      -channel B -evaluate multiply 204 -channel RGB -evaluate subtract 128 \\
