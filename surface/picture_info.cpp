@@ -65,7 +65,7 @@ void ProbeDecoded(FileImage& file, PictureInfo& info) {
   if (info.loadResult == 0) return;
   if (!accepted && sniff.format == PictureFormat::kUnknown) {
     info.failure = LoadFailure::kNotAPicture;
-  } else if ((info.width != 0 || info.height != 0) && !SizeAllowed(info.width, info.height)) {
+  } else if (info.width > 0 && info.height > 0 && !SizeAllowed(info.width, info.height)) {
     info.failure = LoadFailure::kTooLarge;
   } else if (info.loadResult == 3) {
     info.failure = LoadFailure::kNoMemory;
