@@ -1,8 +1,13 @@
 // The batch tool's work per name on the example pictures: the whole of it
-// (load, three blits, tints and saves), the decode alone, the three files'
+// (load, gray levels, three tinted files), the decode alone, the three files'
 // bytes written with plain write calls, and ImageMagick doing the same job
 // (gray average, per-channel multiply, three 24-bit bitmap files). The last
 // needs Debian's imagemagick; without it that case reports an error.
+//
+// Then the engine on a corpus of at least 200 names (the examples and the
+// shared test pictures, repeated) beside its floor: every picture decoded
+// alone and three files of the output's size written with plain write calls.
+// Pin the run (`taskset -c 0-7`) and compare the cases as ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,7 +28,8 @@ const char* const kPictures[] = {"rgb24.bmp", "pal8.bmp", "rocket.jpg", "chelsea
 class ScratchFolder {
  public:
   ScratchFolder() {
-    dir_ = std::filesystem::temp_directory_path() / ("dusk_batch_bench_" + std::to_string(getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("dusk_batch_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     for (const char* name : kPictures) {
       std::filesystem::copy_file(std::filesystem::path(DUSK_SOURCE_DIR) / "examples" / name,
@@ -104,10 +110,69 @@ void BM_ImageMagick(benchmark::State& state) {
   }
 }
 
+// The corpus names, copied into the scratch folder on first use.
+const std::vector<std::string>& Corpus() {
+  static const std::vector<std::string> names = [] {
+    Scratch();
+    std::vector<std::filesystem::path> sources;
+    for (const char* name : kPictures)
+      sources.push_back(std::filesystem::path(DUSK_SOURCE_DIR) / "examples" / name);
+    const std::filesystem::path shared =
+        std::filesystem::path(DUSK_SOURCE_DIR) / ".." / "shared" / "testdata";
+    for (const char* folder : {"photos", "bmpsuite/g"}) {
+      std::error_code error;
+      for (const auto& e : std::filesystem::directory_iterator(shared / folder, error))
+        sources.push_back(e.path());
+    }
+    std::vector<std::string> list;
+    for (int round = 0; list.size() < 200; ++round) {
+      for (const std::filesystem::path& from : sources) {
+        std::string name = "c";
+        name += std::to_string(list.size());
+        name += from.extension().string();
+        std::filesystem::copy_file(from, name, std::filesystem::copy_options::overwrite_existing);
+        list.push_back(name);
+      }
+    }
+    return list;
+  }();
+  return names;
+}
+
+void BM_CorpusFloor(benchmark::State& state) {
+  const std::vector<std::string>& names = Corpus();
+  std::vector<char> bytes(921654, 0x40);
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      {
+        dusk::Surface s;
+        benchmark::DoNotOptimize(s.Load(name));
+      }
+      for (const char* out : {"floor_1.bmp", "floor_2.bmp", "floor_3.bmp"}) {
+        std::FILE* f = std::fopen(out, "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+      }
+    }
+  }
+  state.counters["names"] = static_cast<double>(names.size());
+}
+
+void BM_CorpusEngine(benchmark::State& state) {
+  const std::vector<std::string>& names = Corpus();
+  dusk::BatchOptions options;
+  options.workers = static_cast<std::uint32_t>(state.range(0));
+  for (auto _ : state) dusk::RunBatchNames(names, options);
+  state.counters["names"] = static_cast<double>(names.size());
+}
+
 constexpr int kCount = static_cast<int>(std::size(kPictures));
 BENCHMARK(BM_WholeNameWork)->DenseRange(0, kCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOnly)->DenseRange(0, kCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteThreeFilesPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageMagick)->DenseRange(0, kCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 0 workers: every processor of the affinity.
+BENCHMARK(BM_CorpusEngine)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

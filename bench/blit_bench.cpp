@@ -266,9 +266,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// Repetitions of the cases take turns in random order unless the command line
+// says otherwise, so that a change in the machine's load falls on every case
+// alike rather than on the one that happens to run then.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

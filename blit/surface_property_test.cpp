@@ -256,9 +256,14 @@ TEST(SurfacePropertyTest, HandleOperationsTakeAnyArguments) {
       default: {
         // Only rectangles whose file is small or that no file can hold.
         Rect r = rect ? *rect : Rect{0, 0, w, h};
-        const std::int64_t area =
-            (std::int64_t{r.right} - r.left) * (std::int64_t{r.bottom} - r.top);
-        if (area > 4096 && area < (std::int64_t{1} << 31)) r.bottom = r.top + 1, r.right = r.left + 1;
+        const std::int64_t rw = std::int64_t{r.right} - r.left;
+        const std::int64_t rh = std::int64_t{r.bottom} - r.top;
+        // A file of three bytes a pixel or more that passes 2^31 is refused.
+        const double area = static_cast<double>(rw) * static_cast<double>(rh);
+        if (rw > 0 && rh > 0 && area > 4096 && area * 3 < 2147483648.0) {
+          r.right = r.left + 1;
+          r.bottom = r.top + 1;
+        }
         const std::int32_t result = dst.Save(file.string(), &r);
         EXPECT_TRUE(result == 0 || result == 1) << result;
         break;

@@ -18,6 +18,7 @@
 
 #include "file/file.h"
 #include "platform/codepage.h"
+#include "platform/system_path.h"
 #include "tools/pack.h"
 
 namespace {
@@ -91,14 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  std::string folder;
+  if (!dusk::platform::NameFromPath(Folder() / "fz", folder)) return 0;
   std::size_t files = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(target)) {
-    const std::string name = e.path().filename().string();
-    if (!dusk::pack::IsBareMemberName(name) || !e.is_regular_file() || e.is_symlink()) {
+    std::string name;
+    if (!dusk::platform::NameFromPath(e.path().filename(), name) ||
+        !dusk::pack::IsBareMemberName(name) || !e.is_regular_file() || e.is_symlink()) {
       __builtin_trap();
     }
     dusk::FileImage image;
-    if (image.Read((Folder() / "fz" / name).string()) != 0) __builtin_trap();
+    if (image.Read(folder + "/" + name) != 0) __builtin_trap();
     const std::vector<std::uint8_t> expected = AsRead(ReadAll(e.path()));
     if (image.GetContentSize() != expected.size() ||
         (!expected.empty() &&

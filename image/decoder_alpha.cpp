@@ -1,5 +1,6 @@
 // The decoder's transparency for loads that keep it: the picture loader's
 // straight alpha, and the alpha mask of 32-bit bitmaps.
+#include <algorithm>
 #include <bit>
 
 #include "image/image.h"
@@ -33,7 +34,53 @@ std::uint32_t Widen(std::uint32_t value, int bits) {
   return (out >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
 }
 
+// Draws picture over white into a top-down 32-bit section of its size and
+// hands its rows to use; false when the section cannot be made.
+template <typename Use>
+bool DrawOverWhite(const platform::Picture& picture, std::int32_t width, std::int32_t height,
+                   Use use) {
+  platform::BitmapInfoHeader header;
+  header.width = width;
+  header.height = -height;
+  header.bitCount = 32;
+  header.compression = platform::kBiRgb;
+  void* bits = nullptr;
+  platform::UniqueBitmap bitmap;
+  {
+    platform::UniqueScreenDc screen(platform::GetScreenDc());
+    if (!screen) return false;
+    bitmap.reset(platform::CreateDibSection(screen.get(), header, platform::kDibRgbColors, &bits));
+  }
+  platform::UniqueDc dc(platform::CreateCompatibleDc(nullptr));
+  if (!bitmap || !dc) return false;
+  platform::SelectObject(dc.get(), bitmap.get());
+  auto* pixels = static_cast<Pixel32*>(bits);
+  const std::size_t count = std::size_t(width) * std::size_t(height);
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = 0x00FFFFFFu;
+  if (!picture.Render(dc.get(), 0, 0, width, height)) return false;
+  use(static_cast<const Pixel32*>(pixels));
+  return true;
+}
+
 }  // namespace
+
+void UnblendTwoDrawings(Pixel32* overBlack, const Pixel32* overWhite, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t lift = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const std::uint32_t b = (overBlack[i] >> shift) & 0xFF;
+      const std::uint32_t w = (overWhite[i] >> shift) & 0xFF;
+      lift = std::max(lift, w > b ? w - b : 0);
+    }
+    const std::uint32_t a = 255 - lift;
+    Pixel32 out = a << 24;
+    for (int shift = 0; a != 0 && shift < 24; shift += 8) {
+      const std::uint32_t b = (overBlack[i] >> shift) & 0xFF;
+      out |= std::min<std::uint32_t>(255, (b * 255 + a / 2) / a) << shift;
+    }
+    overBlack[i] = out;
+  }
+}
 
 ImageDecoder::Kind ImageDecoder::ActiveKind() const {
   if (infoHeader_ != nullptr) return Kind::kBmp;
@@ -56,6 +103,19 @@ std::int32_t ImageDecoder::ApplyAlpha(Pixel32* dest, std::int32_t pitch) const {
       }
     }
     return 0;
+  }
+  if (picture_) {
+    std::int32_t width = 0, height = 0;
+    GetPictureSize(&width, &height);
+    return DrawOverWhite(*picture_, width, height,
+                         [&](const Pixel32* white) {
+                           for (std::int32_t y = 0; y < height; ++y) {
+                             UnblendTwoDrawings(reinterpret_cast<Pixel32*>(out + y * std::size_t(pitch)),
+                                                white + y * std::size_t(width), std::size_t(width));
+                           }
+                         })
+               ? 0
+               : 1;
   }
   if (infoHeader_ == nullptr) return 1;
   const std::uint32_t mask = BitmapAlphaMask(format_, infoHeader_, infoSize_);

@@ -90,8 +90,11 @@ class ImageDecoder {
   // (BI_RGB: the top byte) of which at least one pixel is not 0. dest holds
   // the drawn picture; the alpha bytes are set and, for the picture kind,
   // the colours of partly transparent pixels are the unblended ones. 0 done;
-  // 1 the picture carries no alpha of its own (dest is unchanged). The
-  // Windows picture loader draws its pictures itself: they give 1.
+  // 1 the picture carries no alpha of its own (dest is unchanged). Where
+  // the platform's loader draws its pictures itself (Windows), the picture
+  // is drawn once more over white and the alpha taken from the difference
+  // (UnblendTwoDrawings): exact alpha, colours of partly transparent pixels
+  // within rounding.
   std::int32_t ApplyAlpha(Pixel32* dest, std::int32_t pitch) const;
 
  private:
@@ -149,9 +152,16 @@ DecoderFactoryHolder& GetDecoderFactoryHolder();
 // The holder's factory's CreateDecoder; null without a factory or memory.
 std::unique_ptr<ImageDecoder> CreateDecoder();
 
+// Straight-alpha pixels from a picture drawn twice, over black and over
+// white, with each channel of a pixel of alpha a drawn as
+// (s x a + d x (255 - a) + 127) / 255: over white every channel is exactly
+// 255 - a above the one over black, which gives a; the colour is the one
+// over black scaled back by 255 / a, rounded. overBlack becomes the result.
+void UnblendTwoDrawings(Pixel32* overBlack, const Pixel32* overWhite, std::size_t count);
+
 // What a file's first bytes say it is, for reports: only decoding tells
 // whether it loads. The size is the one the header declares (0 when the
-// header is cut short); form describes a bitmap's header, depth and
+// header is cut short or declares a negative width); form describes a bitmap's header, depth and
 // compression, or a PNG's depth and colour type.
 enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif };
 struct PictureSniff {

@@ -35,8 +35,11 @@ void SniffBmp(const std::uint8_t* data, std::size_t size, PictureSniff& out) {
       !platform::ParseDibHeader(data + kBmpFileHeaderSize, size - kBmpFileHeaderSize, &f)) {
     return;
   }
-  out.width = f.width;
-  out.height = f.Rows();
+  // A negative width is no size at all.
+  if (f.width >= 0) {
+    out.width = f.width;
+    out.height = f.Rows();
+  }
   out.form = std::to_string(f.headerSize) + "-byte header, " + std::to_string(f.bitCount) +
              " bits, " + CompressionName(f.compression) + (f.TopDown() ? ", top-down" : "");
 }

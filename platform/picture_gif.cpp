@@ -81,7 +81,7 @@ class FrameOnScreen {
     lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]>>(static_cast<std::size_t>(rows_));
     auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
     if (!lines_ || !line) return false;
-    for (std::int64_t n = 0, kept = 0; kept < rows_; ++n) {
+    for (std::int64_t n = 0, kept = 0; n < desc.Height && kept < rows_; ++n) {
       if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return false;
       const std::int64_t r = FrameRow(n, desc.Height, desc.Interlace);
       if (r >= rows_) continue;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace dusk::platform {
 namespace {
@@ -79,6 +81,29 @@ TEST(PictureSizeTest, TheLimitIsSettableAndTheSurfaceRuleStaysBelowIt) {
   // The limit is for decoded pictures only; the surface rule ignores it.
   SetPictureLimit(1);
   EXPECT_TRUE(SurfaceSizeFits(640, 480));
+}
+
+// Loaders on several threads read the limit while another thread sets it:
+// each reads one of the values set, never a torn one (and ThreadSanitizer
+// sees no race).
+TEST(PictureSizeTest, TheLimitMayBeReadAndSetFromSeveralThreads) {
+  LimitGuard guard;
+  constexpr std::uint64_t kLow = 100, kHigh = std::uint64_t{1} << 40;
+  SetPictureLimit(kLow);
+  std::vector<std::thread> readers;
+  std::vector<int> torn(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&torn, t] {
+      for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t limit = PictureLimit();
+        if (limit != kLow && limit != kHigh) ++torn[t];
+        PictureSizeAllowed(10, 10);
+      }
+    });
+  }
+  for (int i = 0; i < 20000; ++i) SetPictureLimit(i % 2 == 0 ? kHigh : kLow);
+  for (std::thread& r : readers) r.join();
+  for (int n : torn) EXPECT_EQ(n, 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libturbojpeg0-dev libspng-dev libgif-dev libpixman-1-dev)
+          libturbojpeg0-dev libspng-dev libgif-dev libpixman-1-dev libcli11-dev)
+# GNU parallel runs the dusk command's shards in its tests.
+packages+=(parallel)
 # clang with libFuzzer for the short fuzz runs of test.sh.
 packages+=(clang libclang-rt-14-dev)
 # The 32-bit Windows build: a cross compiler and Wine to run its programs.

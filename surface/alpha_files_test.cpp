@@ -211,6 +211,11 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
   Bytes huge = png;
   huge.resize(33);
   for (int i = 0; i < 4; ++i) huge[16 + i] = huge[20 + i] = static_cast<std::uint8_t>(i == 1 ? 0x01 : i == 2 ? 0x86 : i == 3 ? 0xA0 : 0);
+  // Widths the bitmap kind refuses are damage, not size.
+  Bytes negativeWidth = Bmp32(2, {0x00112233, 0x00445566});
+  for (int i = 0; i < 4; ++i) negativeWidth[18 + i] = 0xFF;
+  Bytes zeroWidth = Bmp32(2, {0x00112233, 0x00445566});
+  zeroWidth[18] = 0;
   Bytes kbiHuge;
   for (std::uint32_t v : {0x3149424Bu, 100000u, 100000u, 0u, 0u, 0u}) PutLe32(kbiHuge, v);
   Bytes kbiShort;
@@ -246,6 +251,8 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
       {"game/bg/MEMBER.BMP", {}, PictureKind::kBmp, 2, 1, false, LoadFailure::kNone, true},
       {"cut.png", cut, PictureKind::kPng, 2, 2, false, LoadFailure::kDamaged, false},
       {"huge.png", huge, PictureKind::kPng, 100000, 100000, false, LoadFailure::kTooLarge, false},
+      {"negative.bmp", negativeWidth, PictureKind::kBmp, 0, 0, false, LoadFailure::kDamaged, false},
+      {"zero.bmp", zeroWidth, PictureKind::kBmp, 0, 1, false, LoadFailure::kDamaged, false},
       {"huge.kbi", kbiHuge, PictureKind::kKbiRaw, 100000, 100000, false, LoadFailure::kTooLarge,
        false},
       {"short.kbi", kbiShort, PictureKind::kKbiRaw, 2, 2, false, LoadFailure::kDamaged, false},

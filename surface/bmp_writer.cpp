@@ -41,8 +41,10 @@ std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int3
                         const BmpRowSource& row) {
   if (width <= 0 || height <= 0) return 1;
   const std::int64_t stride = Bmp24Stride(width);
+  // Divided first: stride x height of the widest pictures passes 64 bits.
+  constexpr std::int64_t kMaxFile = std::numeric_limits<std::int32_t>::max();
+  if (stride > (kMaxFile - kBmpHeaderSize) / height) return 1;
   const std::int64_t fileSize = stride * height + kBmpHeaderSize;
-  if (fileSize > std::numeric_limits<std::int32_t>::max()) return 1;
   auto buffer = platform::TryAllocArray<std::uint8_t>(static_cast<std::size_t>(fileSize));
   if (!buffer) return 2;
   WriteHeader(buffer.get(), static_cast<std::uint32_t>(fileSize), width, height);

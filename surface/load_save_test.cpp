@@ -245,6 +245,14 @@ TEST_F(LoadSaveTest, SaveRectangleAndRoundTrip) {
       EXPECT_EQ(back.GetImpl()->GetPixel(x, y), s.GetImpl()->GetPixel(x + 1, y + 1) & 0xFFFFFFu);
   Rect empty{2, 2, 2, 3};
   EXPECT_EQ(s.Save(Path("empty.bmp"), &empty), 1);
+  // Rectangles whose file would pass 2^31 bytes are refused before anything
+  // is allocated, up to those whose byte count passes 64 bits.
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const Rect huge[] = {{0, 0, 715827882, 1}, {0, 0, 30000, 30000}, {-5, kMin + 1, kMax - 20, -1},
+                       {0, 0, kMax, kMax}};
+  for (const Rect& r : huge) EXPECT_EQ(s.Save(Path("huge.bmp"), &r), 1) << r.right;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "huge.bmp"));
 }
 
 TEST(DibBitmapTest, StridesAndPadding) {

@@ -65,7 +65,7 @@ void ProbeDecoded(FileImage& file, PictureInfo& info) {
   if (info.loadResult == 0) return;
   if (!accepted && sniff.format == PictureFormat::kUnknown) {
     info.failure = LoadFailure::kNotAPicture;
-  } else if ((info.width != 0 || info.height != 0) && !SizeAllowed(info.width, info.height)) {
+  } else if (info.width > 0 && info.height > 0 && !SizeAllowed(info.width, info.height)) {
     info.failure = LoadFailure::kTooLarge;
   } else if (info.loadResult == 3) {
     info.failure = LoadFailure::kNoMemory;
@@ -90,8 +90,9 @@ PictureInfo ProbePicture(std::string_view name) {
   info.fileSize = file.GetContentSize();
   info.scrambled = file.IsScrambled();
   if (!platform::File::OpenForRead(NormalizePath(name)).IsOpen()) {
-    std::string member;
-    ArchiveOf(name, info.archive, member);
+    std::string archive, member;
+    ArchiveOf(name, archive, member);
+    info.archive = platform::SystemName(archive);
   }
 
   Surface surface;

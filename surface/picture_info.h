@@ -31,7 +31,8 @@ enum class LoadFailure {
 };
 
 struct PictureInfo {
-  // Empty when the file is on disk (or missing); else the archive that held it.
+  // Empty when the file is on disk (or missing); else the archive that held
+  // it, as the system names it.
   std::string archive;
   PictureKind kind = PictureKind::kUnknown;
   // A bitmap's header, depth and compression, a PNG's depth and colour type.

@@ -1,5 +1,8 @@
 #include "surface/surface.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace dusk {
 
 // ISurface defaults.
@@ -59,15 +62,22 @@ std::int32_t ISurface::BltAnchored(const Surface* src, std::int32_t x, std::int3
   std::int32_t h = 0;
   src->GetSize(w, h);
   // Halves round toward minus infinity, as an arithmetic shift does.
+  std::int64_t dx = 0, dy = 0;
   switch (anchor) {
-    case 0: x -= w >> 1; y -= h >> 1; break;
+    case 0: dx = w >> 1; dy = h >> 1; break;
     case 1: break;
-    case 2: x -= w; break;
-    case 3: y -= h; break;
-    case 4: x -= w; y -= h; break;
+    case 2: dx = w; break;
+    case 3: dy = h; break;
+    case 4: dx = w; dy = h; break;
     default: return -2;
   }
-  return BltByRate(*src, x, y, level, nullptr, nullptr, nullptr);
+  // A corner beyond the 32-bit range stays at its end: the picture lies
+  // wholly outside every surface there as well.
+  auto place = [](std::int32_t at, std::int64_t by) {
+    return static_cast<std::int32_t>(
+        std::max<std::int64_t>(std::int64_t{at} - by, std::numeric_limits<std::int32_t>::min()));
+  };
+  return BltByRate(*src, place(x, dx), place(y, dy), level, nullptr, nullptr, nullptr);
 }
 
 std::int32_t ISurface::AlphaAt(std::int32_t x, std::int32_t y) const {

@@ -179,9 +179,10 @@ class Surface final : public ISurface {
   // transparency, 32-bit bitmaps with an alpha mask whose pixels are not all
   // 0) with unblended colours, and every pixel of a picture without alpha
   // gets alpha 255. HasAlpha is true for kbi files and for pictures with a
-  // pixel whose alpha is below 255. Results as Load's. On Windows the
-  // system's picture loader draws JPEG, PNG and GIF pictures itself: they
-  // load opaque.
+  // pixel whose alpha is below 255. Results as Load's. On Windows, where
+  // the system's picture loader draws JPEG, PNG and GIF pictures itself,
+  // their alpha comes from drawing them over black and over white: exact,
+  // with the colours of partly transparent pixels within rounding.
   std::int32_t LoadWithAlpha(std::string_view fileName);
   // Writes the whole surface as a kbi file with its alpha, raw or LZSS
   // compressed, in the form Load reads (surface/kbi.h; format tag "KBI1",

@@ -234,8 +234,9 @@ class SurfaceImpl {
   std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
   std::int32_t SavePng(std::string_view fileName) const;
   // Fills the surface from the whole content of a kbi file (surface/kbi.h):
-  // 0; 1 shorter than its header; 2 the surface cannot be created at the
-  // header's size; 3 the pixel data does not match the header. Every failure
+  // 0; 1 shorter than its header; 2 the header's size is not allowed
+  // (PictureSizeAllowed) or the surface cannot be created at it; 3 the
+  // pixel data does not match the header. Every failure
   // leaves the surface empty.
   std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
 

@@ -339,6 +339,13 @@ TEST(ISurfaceTest, BltAnchoredPlacesTheCorner) {
   }
   RecordingSurface r;
   EXPECT_EQ(r.BltAnchored(nullptr, 0, 0, 0, 255), -1);
+  // A corner past the 32-bit range stays at its end instead of overflowing.
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  RecordingSurface far;
+  EXPECT_EQ(far.BltAnchored(&src, kMin + 3, kMin, 4, 255), 0);
+  ASSERT_EQ(far.calls.size(), 1u);
+  EXPECT_EQ(far.calls[0].x, kMin);
+  EXPECT_EQ(far.calls[0].y, kMin);
 }
 
 }  // namespace

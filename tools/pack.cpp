@@ -6,9 +6,11 @@
 #include <new>
 #include <set>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/system_path.h"
 #include "tools/pack_files.h"
 
 namespace dusk::pack {
@@ -25,8 +27,16 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The names of the regular files directly inside folder, in byte order.
-bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<std::string>& names,
+// A file to pack: its name in the code page, which becomes the member's
+// name, and its path.
+struct FileToPack {
+  std::string name;
+  fs::path path;
+  bool operator<(const FileToPack& other) const { return name < other.name; }
+};
+
+// The regular files directly inside folder, in byte order of their names.
+bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<FileToPack>& files,
                std::string& error) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -35,7 +45,12 @@ bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<std::stri
   }
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec)) {
-      names.push_back(it->path().filename().string());
+      FileToPack file{{}, it->path()};
+      if (!platform::NameFromPath(it->path().filename(), file.name)) {
+        error = it->path().string() + ": the name cannot be written in the code page";
+        return false;
+      }
+      files.push_back(std::move(file));
     } else {
       note << "skipping " << it->path().string() << ": not a regular file\n";
     }
@@ -44,24 +59,24 @@ bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<std::stri
     error = folder.string() + ": cannot list: " + ec.message();
     return false;
   }
-  if (names.empty()) {
+  if (files.empty()) {
     error = folder.string() + ": no files to pack";
     return false;
   }
-  std::sort(names.begin(), names.end());
+  std::sort(files.begin(), files.end());
   return true;
 }
 
 // Refuses the names and sizes no archive can hold before any file is read.
 // A plain archive stores every byte, so its size is known now; an extended
 // one may still fit once its members are compressed.
-bool CheckMembers(const fs::path& folder, const std::vector<std::string>& names, ArchiveForm form,
+bool CheckMembers(const fs::path& folder, const std::vector<FileToPack>& files, ArchiveForm form,
                   std::string& error) {
   std::set<std::string> seen;
   const std::uint64_t entrySize =
       form == ArchiveForm::kExtended ? kExtendedEntrySize : kPlainEntrySize;
-  std::uint64_t total = kArchiveHeaderSize + names.size() * entrySize;
-  for (const std::string& name : names) {
+  std::uint64_t total = kArchiveHeaderSize + files.size() * entrySize;
+  for (const auto& [name, path] : files) {
     if (!seen.insert(Lower(name)).second) {
       error = folder.string() + ": names differ only in letter case: " + name;
       return false;
@@ -75,9 +90,9 @@ bool CheckMembers(const fs::path& folder, const std::vector<std::string>& names,
       return false;
     }
     std::error_code ec;
-    const std::uint64_t size = fs::file_size(folder / name, ec);
+    const std::uint64_t size = fs::file_size(path, ec);
     if (ec) {
-      error = (folder / name).string() + ": cannot get its size: " + ec.message();
+      error = path.string() + ": cannot get its size: " + ec.message();
       return false;
     }
     if (size > kLargestMember) {
@@ -119,14 +134,14 @@ fs::path ArchiveFor(const fs::path& folder) {
 
 bool PackFolder(const fs::path& folder, const fs::path& archive, ArchiveForm form,
                 std::ostream& note, std::string& error) {
-  std::vector<std::string> names;
-  if (!ListFiles(folder, note, names, error) || !CheckMembers(folder, names, form, error)) {
+  std::vector<FileToPack> files;
+  if (!ListFiles(folder, note, files, error) || !CheckMembers(folder, files, form, error)) {
     return false;
   }
   ArchiveBuilder builder(form);
-  for (const std::string& name : names) {
+  for (const auto& [name, path] : files) {
     Bytes bytes;
-    if (!ReadFileBounded(folder / name, kLargestMember, bytes, error)) return false;
+    if (!ReadFileBounded(path, kLargestMember, bytes, error)) return false;
     if (!builder.Add(name, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
       error = name + ": cannot be packed (the archive would be too large, or no memory)";
       return false;

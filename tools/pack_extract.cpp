@@ -8,9 +8,11 @@
 #include <random>
 #include <set>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/durable_file.h"
+#include "platform/system_path.h"
 #include "tools/pack.h"
 #include "tools/pack_files.h"
 
@@ -93,20 +95,20 @@ class Staging {
     return false;
   }
 
-  bool Add(const std::string& name, const Bytes& content, std::string& error) {
-    if (!platform::WriteNewFileDurably(root_ / "new" / name, content.data(), content.size())) {
-      error = (target_ / name).string() + ": cannot write";
+  bool Add(const fs::path& leaf, const Bytes& content, std::string& error) {
+    if (!platform::WriteNewFileDurably(root_ / "new" / leaf, content.data(), content.size())) {
+      error = (target_ / leaf).string() + ": cannot write";
       return false;
     }
-    names_.push_back(name);
+    leaves_.push_back(leaf);
     return true;
   }
 
   // Moves every member into place, in the order added; on failure undoes
   // every move made.
   bool Commit(std::string& error) {
-    for (const std::string& name : names_) {
-      if (!Place(name, error)) {
+    for (const fs::path& leaf : leaves_) {
+      if (!Place(leaf, error)) {
         Undo(error);
         return false;
       }
@@ -117,13 +119,13 @@ class Staging {
 
  private:
   struct Move {
-    std::string name;
+    fs::path leaf;
     bool replaced = false;  // what stood at the name is in old/
     bool placed = false;    // the member is at the name
   };
 
-  bool Place(const std::string& name, std::string& error) {
-    const fs::path destination = target_ / name;
+  bool Place(const fs::path& leaf, std::string& error) {
+    const fs::path destination = target_ / leaf;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(destination, ec);
     if (ec && status.type() != fs::file_type::not_found) {
@@ -134,16 +136,16 @@ class Staging {
       error = destination.string() + ": a folder has the member's name";
       return false;
     }
-    moves_.push_back({name});
+    moves_.push_back({leaf});
     if (fs::exists(status)) {
-      fs::rename(destination, root_ / "old" / name, ec);
+      fs::rename(destination, root_ / "old" / leaf, ec);
       if (ec) {
         error = destination.string() + ": cannot replace: " + ec.message();
         return false;
       }
       moves_.back().replaced = true;
     }
-    fs::rename(root_ / "new" / name, destination, ec);
+    fs::rename(root_ / "new" / leaf, destination, ec);
     if (ec) {
       error = destination.string() + ": cannot write: " + ec.message();
       return false;
@@ -155,10 +157,10 @@ class Staging {
   void Undo(std::string& error) {
     std::error_code ec;
     for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
-      const fs::path destination = target_ / it->name;
+      const fs::path destination = target_ / it->leaf;
       if (it->placed) fs::remove(destination, ec);
       if (it->replaced) {
-        fs::rename(root_ / "old" / it->name, destination, ec);
+        fs::rename(root_ / "old" / it->leaf, destination, ec);
         // What cannot go back stays where it is rather than being removed.
         if (ec) keep_ = true;
       }
@@ -169,7 +171,7 @@ class Staging {
 
   fs::path target_;
   fs::path root_;
-  std::vector<std::string> names_;
+  std::vector<fs::path> leaves_;
   std::vector<Move> moves_;
   bool keep_ = false;
 };
@@ -195,12 +197,18 @@ bool Unpack(const Bytes& archive, const ArchiveEntry& e, Bytes& content, std::st
   return true;
 }
 
+struct Member {
+  const ArchiveEntry* entry;
+  fs::path leaf;  // the member's name as a path
+};
+
 // The members to write, every name and size checked before any is written.
 bool ChooseMembers(const fs::path& archive, const std::vector<ArchiveEntry>& entries,
-                   std::ostream& note, std::vector<const ArchiveEntry*>& members,
+                   std::ostream& note, std::vector<Member>& members,
                    std::set<std::string>& lowerNames, std::string& error) {
   for (const ArchiveEntry& e : entries) {
-    if (!IsBareMemberName(e.name)) {
+    fs::path leaf;
+    if (!IsBareMemberName(e.name) || !platform::PathFromName(e.name, leaf)) {
       error = archive.string() + ": member name is not a plain file name: " + e.name;
       return false;
     }
@@ -215,24 +223,23 @@ bool ChooseMembers(const fs::path& archive, const std::vector<ArchiveEntry>& ent
       note << "skipping " << e.name << ": an earlier member has the same name\n";
       continue;
     }
-    members.push_back(&e);
+    members.push_back({&e, std::move(leaf)});
   }
   return true;
 }
 
-bool ExtractInto(const fs::path& archive, const Bytes& bytes,
-                 const std::vector<const ArchiveEntry*>& members,
+bool ExtractInto(const fs::path& archive, const Bytes& bytes, const std::vector<Member>& members,
                  const std::set<std::string>& lowerNames, const fs::path& folder,
                  std::string& error) {
   Staging staging(folder);
   if (!staging.Open(lowerNames, error)) return false;
-  for (const ArchiveEntry* e : members) {
+  for (const Member& m : members) {
     Bytes content;
-    if (!Unpack(bytes, *e, content, error)) {
+    if (!Unpack(bytes, *m.entry, content, error)) {
       error = archive.string() + ": " + error;
       return false;
     }
-    if (!staging.Add(e->name, content, error)) return false;
+    if (!staging.Add(m.leaf, content, error)) return false;
   }
   return staging.Commit(error);
 }
@@ -245,7 +252,7 @@ bool ExtractArchive(const fs::path& archive, const fs::path& folder, std::ostrea
   ArchiveForm form;
   std::vector<ArchiveEntry> entries;
   if (!LoadArchive(archive, bytes, form, entries, error)) return false;
-  std::vector<const ArchiveEntry*> members;
+  std::vector<Member> members;
   std::set<std::string> lowerNames;
   if (!ChooseMembers(archive, entries, note, members, lowerNames, error)) return false;
 

@@ -8,13 +8,17 @@
 #include <new>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "file/file.h"
 #include "file/test_folder.h"
 #include "platform/codepage.h"
+#include "platform/system_path.h"
 #include "tools/pack.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 // While an AllocationWatch lives, the largest single request is recorded and
 // any request above 64 MiB fails, as it would on a machine without the memory:
@@ -118,6 +122,7 @@ class PackTest : public ::testing::Test {
     for (const auto& [name, bytes] : files_) WriteWholeFile(src_ / name, bytes);
     fs::create_directories(src_ / "subfolder");
   }
+#ifndef _WIN32
   // Runs the tool in the scratch folder; limits are shell commands run first.
   int Run(const std::string& args, const std::string& limits = "") {
     const std::string command = "cd '" + scratch_->path().string() + "' && " + limits +
@@ -130,6 +135,7 @@ class PackTest : public ::testing::Test {
     const Bytes b = ReadWholeFile(scratch_->path() / name);
     return std::string(b.begin(), b.end());
   }
+#endif
   std::vector<std::string> FilesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -263,9 +269,8 @@ class CodePageScope {
 };
 
 // Under Shift_JIS a lead byte before '/' makes one character of the two, but
-// the system still splits the name there; and a symbolic link at a member's
-// name is replaced, never written through.
-TEST_F(PackTest, MembersNeverLeaveTheFolder) {
+// the system still splits the name there.
+TEST(PackNameTest, NamesWithSeparatorsAreNotBareWhateverTheCodePage) {
   const CodePageScope shiftJis(platform::CodePage::kCp932);
   const struct {
     std::string name;
@@ -276,7 +281,36 @@ TEST_F(PackTest, MembersNeverLeaveTheFolder) {
                {"c:x", false},          {std::string(32, 'n'), false},
                {"a\x81", false}};
   for (const auto& n : names) EXPECT_EQ(IsBareMemberName(n.name), n.bare) << n.name;
+}
 
+// A name in the code page is the member's name, byte for byte, and comes back
+// as the same file: on Windows the system's names are wide.
+TEST_F(PackTest, NamesInTheCodePageSurviveTheRoundTrip) {
+  const std::string name = "\x82\xA0.txt";  // valid in code pages 932 and 1252
+  fs::path leaf;
+  ASSERT_TRUE(platform::PathFromName(name, leaf));
+  const fs::path kana = scratch_->path() / "kana";
+  WriteWholeFile(kana / leaf, ToBytes("kana"));
+  const fs::path archive = scratch_->path() / "kana.dat";
+  ASSERT_TRUE(PackFolder(kana, archive, ArchiveForm::kPlain, note_, error_)) << error_;
+  std::ostringstream listing;
+  ASSERT_TRUE(ListArchive(archive, listing, error_));
+  EXPECT_NE(listing.str().find(" " + name + "\n"), std::string::npos) << listing.str();
+  fs::remove_all(kana);
+  std::string folder;
+  ASSERT_TRUE(platform::NameFromPath(kana, folder));
+  FileImage image;
+  ASSERT_EQ(image.Read(folder + "/" + name), 0);
+  EXPECT_EQ(Bytes(image.GetContent(), image.GetContent() + image.GetContentSize()), ToBytes("kana"));
+  ASSERT_TRUE(ExtractArchive(archive, kana, note_, error_)) << error_;
+  EXPECT_EQ(ReadWholeFile(kana / leaf), ToBytes("kana"));
+}
+
+#ifndef _WIN32
+// A symbolic link in the target, at a name a member reaches through a lead
+// byte or at a member's own name, is never written through.
+TEST_F(PackTest, MembersNeverLeaveTheFolder) {
+  const CodePageScope shiftJis(platform::CodePage::kCp932);
   const fs::path out = scratch_->path() / "out";
   const fs::path outside = scratch_->path() / "outside";
   fs::create_directories(out);
@@ -309,6 +343,7 @@ TEST_F(PackTest, MembersNeverLeaveTheFolder) {
   EXPECT_EQ(FilesIn(outside), std::vector<std::string>{"victim.txt"});
   EXPECT_EQ(ReadWholeFile(outside / "victim.txt"), ToBytes("victim"));
 }
+#endif
 
 // Sparse files: their sizes cost nothing on the disk, and reading them would
 // cost gigabytes.
@@ -343,6 +378,7 @@ TEST_F(PackTest, OversizedFilesAreRefusedUnread) {
   }
 }
 
+#ifndef _WIN32
 // A file size limit makes every write fail part way, as a full disk does.
 TEST_F(PackTest, AFailedWriteKeepsWhatWasThere) {
   WriteWholeFile(src_ / "title.bmp", Picture(300000));
@@ -366,21 +402,28 @@ TEST_F(PackTest, AFailedWriteKeepsWhatWasThere) {
   EXPECT_EQ(Run("extract src.dat out"), 0);
   EXPECT_EQ(ReadWholeFile(out / "title.bmp"), Picture(300000));
 }
+#endif
 
 TEST_F(PackTest, RefusedFoldersLeaveNoArchive) {
   const fs::path archive = scratch_->path() / "x.dat";
+#ifndef _WIN32
+  // (Windows has no folder where names differ in letter case only.)
   WriteWholeFile(src_ / "TITLE.bmp", ToBytes("clash"));
   EXPECT_FALSE(PackFolder(src_, archive, ArchiveForm::kPlain, note_, error_));
   EXPECT_NE(error_.find("letter case"), std::string::npos);
   fs::remove(src_ / "TITLE.bmp");
+#endif
   WriteWholeFile(src_ / "a-name-that-is-longer-than-the-field.bmp", ToBytes("long"));
   EXPECT_FALSE(PackFolder(src_, archive, ArchiveForm::kPlain, note_, error_));
   EXPECT_FALSE(PackFolder(scratch_->path() / "missing", archive, ArchiveForm::kPlain, note_, error_));
   EXPECT_FALSE(PackFolder(src_ / "subfolder", archive, ArchiveForm::kPlain, note_, error_));
-  // A name the system would split where the code page sees one character.
+#ifndef _WIN32
+  // A name the system would split where the code page sees one character
+  // (on Windows "\\" separates, so no file has such a name).
   WriteWholeFile(src_ / "sub" / "\x95\\.bmp", ToBytes("table"));
   EXPECT_FALSE(PackFolder(src_ / "sub", archive, ArchiveForm::kPlain, note_, error_));
   EXPECT_NE(error_.find("not a name"), std::string::npos) << error_;
+#endif
   EXPECT_FALSE(fs::exists(archive));
   EXPECT_EQ(FilesIn(scratch_->path()), std::vector<std::string>{"src"});
 }
@@ -420,7 +463,13 @@ TEST_F(PackTest, DamagedArchivesExtractNothing) {
 
 TEST_F(PackTest, ScrambledFilesReadAsTheirContent) {
   const fs::path file = src_ / "three";
+  const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(file, perms);
   ASSERT_TRUE(ScrambleFile(file, file, error_)) << error_;
+#ifndef _WIN32
+  // Replacing a file keeps its permissions (Windows has only "read only").
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, perms);
+#endif
   Bytes stored = ReadWholeFile(file);
   ASSERT_EQ(stored.size(), 7u);
   EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 4), ToBytes("KPK1"));
@@ -438,6 +487,7 @@ TEST_F(PackTest, ScrambledFilesReadAsTheirContent) {
   EXPECT_FALSE(fs::exists(src_ / "again"));
 }
 
+#ifndef _WIN32
 // The program itself: exit status and where its messages go.
 TEST_F(PackTest, CommandLineFollowsUnixConventions) {
   EXPECT_EQ(Run("--help"), 0);
@@ -455,6 +505,8 @@ TEST_F(PackTest, CommandLineFollowsUnixConventions) {
   EXPECT_NE(Text("stderr.txt").find("dusk-pack: "), std::string::npos);
   EXPECT_EQ(Text("stdout.txt"), "");
 }
+
+#endif
 
 }  // namespace
 }  // namespace dusk::pack

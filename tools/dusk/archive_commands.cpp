@@ -29,8 +29,8 @@ struct Operands {
 CLI::App* AddTwoOperands(CLI::App& app, const char* name, const char* description,
                          const char* first, const char* second, Operands& operands) {
   CLI::App* sub = app.add_subcommand(name, description);
-  sub->add_option(first, operands.first, first)->required();
-  sub->add_option(second, operands.second, second);
+  sub->add_option(first, operands.first)->required()->type_name("");
+  sub->add_option(second, operands.second)->type_name("");
   return sub;
 }
 
@@ -40,10 +40,10 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
   auto pack = std::make_shared<Operands>();
   auto extended = std::make_shared<bool>(false);
   CLI::App* sub = AddTwoOperands(
-      app, "pack",
-      "Packs the files directly inside FOLDER into ARCHIVE (default: FOLDER.dat beside it, "
-      "the name under which the library looks for the folder's files)",
-      "FOLDER", "ARCHIVE", *pack);
+      app, "pack", "Packs a folder's files into its archive", "FOLDER", "ARCHIVE", *pack);
+  sub->footer(
+      "Packs the files directly inside FOLDER into ARCHIVE (default: FOLDER.dat beside it, the "
+      "name under which the library looks for the folder's files).");
   sub->add_flag("-x,--extended", *extended,
                 "Compress each member with LZSS where that makes it smaller");
   sub->callback([&context, pack, extended] {
@@ -57,8 +57,9 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
   });
 
   auto list = std::make_shared<std::string>();
-  sub = app.add_subcommand("list", "Prints the form, then size, stored size and name of each member");
-  sub->add_option("ARCHIVE", *list, "ARCHIVE")->required();
+  sub = app.add_subcommand("list", "The members of an archive");
+  sub->footer("Prints the form, then size, stored size and name of each member.");
+  sub->add_option("ARCHIVE", *list)->required()->type_name("");
   sub->callback([&context, list] {
     context.run = [&context, list] {
       std::string error;
@@ -67,10 +68,10 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
   });
 
   auto extract = std::make_shared<Operands>();
-  sub = AddTwoOperands(app, "extract",
-                       "Writes the members into FOLDER (default: ARCHIVE without .dat); nothing "
-                       "is written unless every member is",
-                       "ARCHIVE", "FOLDER", *extract);
+  sub = AddTwoOperands(app, "extract", "Unpacks an archive", "ARCHIVE", "FOLDER", *extract);
+  sub->footer(
+      "Writes the members into FOLDER (default: ARCHIVE without .dat); nothing is written "
+      "unless every member is.");
   sub->callback([&context, extract] {
     context.run = [&context, extract] {
       const fs::path archive(extract->first);
@@ -90,9 +91,8 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
   for (const bool scramble : {true, false}) {
     auto files = std::make_shared<Operands>();
     sub = AddTwoOperands(app, scramble ? "scramble" : "restore",
-                         scramble ? "Marks FILE's content as scrambled and scrambles it into "
-                                    "OUTPUT (default: FILE itself)"
-                                  : "Restores a scrambled FILE into OUTPUT (default: FILE itself)",
+                         scramble ? "Scrambles a file's content (OUTPUT: FILE itself by default)"
+                                  : "Restores a scrambled file (OUTPUT: FILE itself by default)",
                          "FILE", "OUTPUT", *files);
     sub->callback([&context, files, scramble] {
       context.run = [&context, files, scramble] {

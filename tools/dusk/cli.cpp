@@ -11,6 +11,8 @@
 namespace dusk::cli {
 namespace {
 
+constexpr const char* kExitStatuses = "Exit status: 0 success, 1 failure, 2 usage error.";
+
 bool IsSubcommand(const CLI::App& app, const std::string& word) {
   for (const CLI::App* sub : app.get_subcommands({})) {
     if (sub->check_name(word)) return true;
@@ -32,13 +34,16 @@ int Run(Program program, std::span<char*> args) {
   app.set_version_flag("--version", std::string(name) + " " + std::string(Version()),
                        "Print the library version and exit");
   app.require_subcommand(1);
-  app.footer("Exit status: 0 success, 1 failure, 2 usage error. 'SUBCOMMAND --help' tells more.");
+  app.footer(std::string(kExitStatuses) + " 'SUBCOMMAND --help' tells more.");
   if (program == Program::kDusk) {
     AddVariants(app, context);
     AddConvert(app, context);
     AddInfo(app, context);
   }
   AddArchiveCommands(app, context);
+  for (CLI::App* sub : app.get_subcommands({})) {
+    sub->footer(sub->get_footer() + "\n\n" + kExitStatuses);
+  }
 
   if (args.size() >= 2 && args[1][0] != '-' && !IsSubcommand(app, args[1])) {
     context.Error() << "unknown command: " << args[1] << "\n";

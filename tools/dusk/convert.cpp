@@ -77,13 +77,17 @@ int RunConvert(const Context& context, const ConvertArgs& args) {
 
 void AddConvert(CLI::App& app, Context& context) {
   auto args = std::make_shared<ConvertArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "convert",
+  CLI::App* sub = app.add_subcommand("convert", "A picture into a kbi, BMP or PNG file");
+  sub->footer(
       "Converts any picture the library loads into a kbi file, a 24-bit BMP or a PNG, chosen by "
-      "OUT's extension. kbi and PNG keep the picture's transparency");
-  sub->add_option("IN", args->input, "The picture (on disk or in its folder's archive)")->required();
+      "OUT's extension. kbi and PNG keep the picture's transparency; a BMP shows it over black, "
+      "as the batch job does.");
+  sub->add_option("IN", args->input, "The picture (on disk or in its folder's archive)")
+      ->required()
+      ->type_name("");
   sub->add_option("OUT", args->output, "The file to write: NAME.kbi, NAME.bmp or NAME.png")
-      ->required();
+      ->required()
+      ->type_name("");
   sub->add_flag("--compress", args->compress, "Compress a kbi file's pixels with LZSS");
   sub->add_flag("-f,--force", args->force, "Overwrite OUT when it exists");
   sub->callback([&context, args] {

@@ -81,11 +81,13 @@ int RunInfo(const InfoArgs& args) {
 
 void AddInfo(CLI::App& app, Context& context) {
   auto args = std::make_shared<InfoArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "info",
+  CLI::App* sub = app.add_subcommand("info", "What picture files are and whether they load");
+  sub->footer(
       "Tells for each FILE where it was found (disk or archive), its kind, size and alpha, and "
-      "whether it loads (and why not). Exit status 1 when a file does not load");
-  sub->add_option("FILE", args->files, "Picture files, as the batch job names them")->required();
+      "whether it loads (and why not). The exit status is 1 when a file does not load.");
+  sub->add_option("FILE", args->files, "Picture files, as the batch job names them")
+      ->required()
+      ->type_name("");
   sub->add_flag("--json", args->json, "One JSON array of objects instead of lines");
   sub->callback([&context, args] { context.run = [args] { return RunInfo(*args); }; });
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,15 +57,16 @@ std::string Reason(const std::string& name, const std::string& prefix, const Bat
                    platform::CodePage page) {
   if (item.nameTooLong) return "name too long";
   if (item.noMemory) return "no memory";
+  std::string reason;
   if (item.loadResult != 0) {
     const LoadFailure failure = ProbePicture(name).failure;
-    return std::string(failure == LoadFailure::kNone ? "could not be loaded"
-                                                     : LoadFailureName(failure)) +
-           " (variants written black)";
+    reason = failure == LoadFailure::kNone ? "could not be loaded" : LoadFailureName(failure);
+    if (item.saveResult == 0) return reason + " (variants written black)";
+    reason += "; ";
   }
   const std::string output = prefix + std::string(StemOf(name)) +
                              std::string(SuffixFor(kVariants[0], page));
-  return WriteFailure(output, item.saveResult);
+  return reason + WriteFailure(output, item.saveResult);
 }
 
 int RunVariants(const Context& context, VariantsArgs args) {
@@ -141,21 +141,25 @@ int RunVariants(const Context& context, VariantsArgs args) {
 
 void AddVariants(CLI::App& app, Context& context) {
   auto args = std::make_shared<VariantsArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "variants",
-      "Writes the day, evening and night variants of every picture (NAME_昼.bmp, NAME_夕.bmp, "
-      "NAME_夜.bmp), the same files as dusk-batch. Names come from the operands or from the "
-      "list (default back.lst). A picture that does not load is named with the reason and "
-      "still gives black files; the exit status is then 1");
-  sub->add_option("NAME", args->names, "Picture names, instead of a list");
-  sub->add_option("--list", args->list, "The list of names (default: back.lst)");
+  CLI::App* sub = app.add_subcommand("variants", "The day, evening and night variants of pictures");
+  sub->footer(
+      "Writes NAME_昼.bmp, NAME_夕.bmp and NAME_夜.bmp for every picture, the same files as "
+      "dusk-batch. Names come from the operands or from the list (default back.lst). A picture "
+      "that does not load is named with the reason and still gives black files; the exit status "
+      "is then 1.");
+  sub->add_option("NAME", args->names, "Picture names, instead of a list")->type_name("");
+  sub->add_option("--list", args->list, "The list of names (default: back.lst)")
+      ->type_name("FILE");
   sub->add_option("-o,--output", args->output,
-                  "Write the outputs under DIR (created when missing) instead of here");
+                  "Write the outputs under DIR (created when missing) instead of here")
+      ->type_name("DIR");
   sub->add_option("-j,--jobs", args->jobs, "Workers (default: the processors this process may use)")
+      ->type_name("N")
       ->check(CLI::PositiveNumber);
   sub->add_option("--shard", args->shard,
                   "Process only shard K of N (K from 0): names split by their output stem, so "
-                  "N machines can share one list and one output folder");
+                  "N machines can share one list and one output folder")
+      ->type_name("K/N");
   sub->add_flag("-q,--quiet", args->quiet, "No progress line and no summary; failures still");
   sub->callback([&context, args] {
     context.run = [&context, args] { return RunVariants(context, *args); };
