@@ -131,7 +131,9 @@ struct BatchOptions {
   std::uint32_t workers = 0;       // 0: AvailableProcessors()
   std::uint64_t memoryBudget = 0;  // 0: DefaultMemoryBudget()
   platform::CodePage page = platform::CodePage::kSingleByte;  // the suffixes' character set
-  std::function<void(const BatchItem&)> onItemDone;           // from any worker, never two at once
+  // Called from any worker, never two at once, in no fixed order; it must not
+  // throw (a worker whose report throws stops).
+  std::function<void(const BatchItem&)> onItemDone;
 };
 
 // 1 GiB, or a quarter of the machine's memory when that is less.
