@@ -118,8 +118,8 @@ std::uint32_t AvailableProcessors();
 
 // What became of one name; reported once per name.
 struct BatchItem {
-  std::size_t index = 0;       // position in the names given
-  std::string_view name;       // valid during the report only
+  std::size_t index = 0;        // position in the names given
+  std::string_view name;        // valid during the report only
   std::int32_t loadResult = 0;  // Surface::Load's result: 0 loaded, else its failure code
   std::int32_t saveResult = 0;  // 0 when all three files were written, else the first failure
   bool noMemory = false;        // the name failed on no memory
@@ -127,11 +127,13 @@ struct BatchItem {
 };
 
 struct BatchOptions {
-  std::string outputPrefix;         // put before every stem ("" = the current folder)
-  std::uint32_t workers = 0;        // 0: AvailableProcessors()
-  std::uint64_t memoryBudget = 0;   // 0: DefaultMemoryBudget()
+  std::string outputPrefix;        // put before every stem ("" = the current folder)
+  std::uint32_t workers = 0;       // 0: AvailableProcessors()
+  std::uint64_t memoryBudget = 0;  // 0: DefaultMemoryBudget()
   platform::CodePage page = platform::CodePage::kSingleByte;  // the suffixes' character set
-  std::function<void(const BatchItem&)> onItemDone;  // from any worker, never two at once
+  // Called from any worker, never two at once, in no fixed order; it must not
+  // throw (a worker whose report throws stops).
+  std::function<void(const BatchItem&)> onItemDone;
 };
 
 // 1 GiB, or a quarter of the machine's memory when that is less.

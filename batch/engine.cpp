@@ -57,6 +57,7 @@ class Engine {
   const NameSource& names_;
   const BatchOptions& options_;
   MemoryBudget budget_;
+  std::uint32_t workers_ = 1;
 
   std::mutex mutex_;  // guards what follows, and the reading of names_
   std::condition_variable finished_;
@@ -68,6 +69,7 @@ class Engine {
 };
 
 void Engine::Run(std::uint32_t workers) {
+  workers_ = workers;
   std::vector<std::thread> threads;
   try {
     for (std::uint32_t i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
@@ -166,7 +168,8 @@ void Engine::Load(const std::string& name, VariantPass& pass, BatchItem& item) {
   ToLowerCase(extension);
   const bool kbi = extension == "kbi";
   std::uint64_t cost = 0;
-  {
+  // A lone worker's picture always runs alone: it needs no share measured.
+  if (workers_ > 1) {
     FileImage probe;
     probe.Read(name);
     cost = probe.GetContentSize() +
@@ -179,8 +182,8 @@ void Engine::Load(const std::string& name, VariantPass& pass, BatchItem& item) {
   std::int32_t height = 0;
   source.GetSize(width, height);
   // A picture whose size only its plug-in knew holds its surface at least.
-  share.AtLeast(PictureCost({std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0))},
-                            true));
+  share.AtLeast(
+      PictureCost({std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0))}, true));
   pass.SetPicture(source);
 }
 

@@ -77,8 +77,7 @@ struct Pictures {
 };
 
 // The inputs of one group in folder, and its names in list order.
-std::vector<std::string> Group(const std::string& folder, const std::string& g,
-                               const Pictures& p) {
+std::vector<std::string> Group(const std::string& folder, const std::string& g, const Pictures& p) {
   const std::string at = folder + "\\" + g;
   WriteFile(at + "a.bmp", Bmp24(p.a));
   WriteFile(at + "a.kbi", Kbi(p.rawKbi, false));

@@ -50,17 +50,13 @@ TEST(MemoryBudgetTest, SharesInFlightStayWithinTheBudget) {
 TEST(MemoryBudgetTest, WaitersAreServedInTurn) {
   MemoryBudget budget(10);
   budget.Acquire(6);
-  std::atomic<bool> largeIn{false};
   std::atomic<bool> smallIn{false};
-  bool smallBeforeLarge = false;
-  std::thread large([&] {
-    budget.Acquire(8);
-    largeIn = true;
-  });
+  std::uint64_t seenBySmall = 0;
+  std::thread large([&] { budget.Acquire(8); });
   while (budget.Waiting() != 1) std::this_thread::yield();
   std::thread small([&] {
     budget.Acquire(2);
-    smallBeforeLarge = !largeIn;
+    seenBySmall = budget.InFlight();  // the large share is in by now, the 6 gone
     smallIn = true;
   });
   while (budget.Waiting() != 2) std::this_thread::yield();
@@ -69,8 +65,7 @@ TEST(MemoryBudgetTest, WaitersAreServedInTurn) {
   budget.Release(6);
   large.join();
   small.join();
-  EXPECT_FALSE(smallBeforeLarge);
-  EXPECT_EQ(budget.InFlight(), 10u);
+  EXPECT_EQ(seenBySmall, 10u);
 }
 
 TEST(MemoryBudgetTest, GrowingTakesMemoryAtOnce) {

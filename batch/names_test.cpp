@@ -97,12 +97,8 @@ TEST(StemOfTest, CutsAtTheFirstDot) {
     const char* name;
     const char* stem;
   } cases[] = {
-      {"sky", "sky"},
-      {"a.b.bmp", "a"},
-      {"..\\bg\\x.bmp", ""},
-      {"pic.kbi", "pic"},
-      {"sub\\x.bmp", "sub\\x"},
-      {".bmp", ""},
+      {"sky", "sky"},     {"a.b.bmp", "a"},         {"..\\bg\\x.bmp", ""},
+      {"pic.kbi", "pic"}, {"sub\\x.bmp", "sub\\x"}, {".bmp", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(StemOf(c.name), c.stem) << c.name;
 }

@@ -19,7 +19,7 @@
 namespace dusk::ordering {
 
 struct NameKeys {
-  std::string input;                  // empty for a name that is not loaded
+  std::string input;                   // empty for a name that is not loaded
   std::array<std::string, 3> outputs;  // empty for outputs that are not written
 };
 

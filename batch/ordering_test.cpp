@@ -47,14 +47,14 @@ TEST(OrderingTest, WhichNamesWaitForWhich) {
     bool follows;
   } cases[] = {
       {"a.bmp", "b.bmp", false},
-      {"a.bmp", "a.jpg", true},            // the same outputs
+      {"a.bmp", "a.jpg", true},  // the same outputs
       {"x\\a.bmp", "x\\a.png", true},
-      {"x\\a.bmp", "y\\a.png", true},      // maybe other files: the rule does not know
+      {"x\\a.bmp", "y\\a.png", true},       // maybe other files: the rule does not know
       {"a.bmp", "a" + day + ".bmp", true},  // reads an earlier output
       {"a" + day + ".bmp", "a.bmp", true},  // writes an earlier input
       {"A" + day + ".BMP", "a.bmp", true},  // ASCII case does not tell files apart
-      {"a.bmp", "a.bmp", true},            // a repeat
-      {"a.bmp", "x\\..\\a.bmp", false},  // reads the same file, writes others (stem "x\\")
+      {"a.bmp", "a.bmp", true},             // a repeat
+      {"a.bmp", "x\\..\\a.bmp", false},     // reads the same file, writes others (stem "x\\")
       {"a.b.bmp", "a.c.bmp", true},
   };
   for (const Case& c : cases) {

@@ -16,9 +16,7 @@ bool StartsWith(const std::uint8_t* bytes, std::size_t size, std::string_view ma
 }
 
 // A 32-bit height read as signed: top-down bitmaps give it negative.
-std::uint32_t Magnitude(std::uint32_t v) {
-  return (v & 0x80000000u) != 0 ? 0u - v : v;
-}
+std::uint32_t Magnitude(std::uint32_t v) { return (v & 0x80000000u) != 0 ? 0u - v : v; }
 
 DeclaredSize Bmp(const std::uint8_t* p, std::size_t size) {
   if (size < 26) return {};
@@ -69,10 +67,9 @@ DeclaredSize DeclaredPictureSize(const std::uint8_t* p, std::size_t size, bool k
 std::uint64_t PictureCost(DeclaredSize picture, bool kbi) {
   // No surface holds more than 2^31 bytes, so no copy counts more.
   constexpr std::uint64_t kLargestSurface = std::uint64_t{1} << 31;
-  const std::uint64_t surface =
-      std::min(std::uint64_t{picture.width} * picture.height * 4 +
-                   std::uint64_t{picture.height} * sizeof(void*),
-               kLargestSurface);
+  const std::uint64_t surface = std::min(std::uint64_t{picture.width} * picture.height * 4 +
+                                             std::uint64_t{picture.height} * sizeof(void*),
+                                         kLargestSurface);
   return surface * (kbi ? 1 : 3);
 }
 

@@ -15,7 +15,9 @@ struct Picture {
   std::int32_t height = 0;
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, top row first
 
-  std::uint32_t At(std::int32_t x, std::int32_t y) const { return pixels[std::size_t(y) * width + x]; }
+  std::uint32_t At(std::int32_t x, std::int32_t y) const {
+    return pixels[std::size_t(y) * width + x];
+  }
 };
 
 inline void PutLe16(std::string& s, std::uint32_t v) {

@@ -37,8 +37,7 @@ void PutHeader(std::uint8_t* p) {
 
 }  // namespace
 
-void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t y,
-                             TintForm form) {
+void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t y, TintForm form) {
   gray_.resize(std::size_t{kCanvasWidth} * kCanvasHeight);
   covered_ = Rect{};
   const SurfaceImpl* impl = source.GetImpl();
@@ -54,8 +53,8 @@ void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t
                   static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
   const Pixel32* pixels = impl->GetPixels();
   for (std::int32_t row = covered_.top; row < covered_.bottom; ++row) {
-    const Pixel32* from = pixels + std::size_t(row - y) * std::size_t(size.right) +
-                          std::size_t(covered_.left - x);
+    const Pixel32* from =
+        pixels + std::size_t(row - y) * std::size_t(size.right) + std::size_t(covered_.left - x);
     GrayRow(from, covered_.right - covered_.left,
             gray_.data() + std::size_t(row) * kCanvasWidth + covered_.left, form);
   }
@@ -69,7 +68,8 @@ std::span<const std::uint8_t> VariantPass::FileBytes(GrayTint tint, TintForm for
   const std::size_t inside = 3 * std::size_t(covered_.right - covered_.left);
   for (std::int32_t row = 0; row < kCanvasHeight; ++row) {
     // The top row is the file's last.
-    std::uint8_t* out = file_.data() + kHeaderSize + std::size_t(kCanvasHeight - 1 - row) * kRowBytes;
+    std::uint8_t* out =
+        file_.data() + kHeaderSize + std::size_t(kCanvasHeight - 1 - row) * kRowBytes;
     if (row < covered_.top || row >= covered_.bottom) {
       std::memset(out, 0, kRowBytes);
       continue;

@@ -59,18 +59,19 @@ TEST(VariantPassTest, SameBytesAsBltTintRectAndSave) {
   int n = 0;
   for (std::int32_t width : widths) {
     for (bool alpha : {false, true}) {
-      const std::int32_t height = width == 640 ? 480 + (alpha ? 7 : 0)
-                                               : std::int32_t(random() % 40) + 1;
+      const std::int32_t height =
+          width == 640 ? 480 + (alpha ? 7 : 0) : std::int32_t(random() % 40) + 1;
       Surface source;
       Fill(source, width, height, alpha, random);
       // Inside, across the right and bottom edges, above and left of the
       // canvas, and wholly outside it.
-      const std::int32_t places[][2] = {{0, 0},
-                                        {std::int32_t(random() % 600), std::int32_t(random() % 440)},
-                                        {640 - width / 2, 480 - height / 2},
-                                        {-width / 2, -height / 2},
-                                        {640, 0},
-                                        {0, -height}};
+      const std::int32_t places[][2] = {
+          {0, 0},
+          {std::int32_t(random() % 600), std::int32_t(random() % 440)},
+          {640 - width / 2, 480 - height / 2},
+          {-width / 2, -height / 2},
+          {640, 0},
+          {0, -height}};
       const auto& place = places[n % 6];
       const GrayTint tint = tints[n % 4];
       ++n;
@@ -79,8 +80,8 @@ TEST(VariantPassTest, SameBytesAsBltTintRectAndSave) {
         pass.SetPicture(source, place[0], place[1], form);
         const std::span<const std::uint8_t> bytes = pass.FileBytes(tint, form);
         ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()))
-            << "width " << width << " height " << height << " at " << place[0] << ","
-            << place[1] << " form " << int(form);
+            << "width " << width << " height " << height << " at " << place[0] << "," << place[1]
+            << " form " << int(form);
       }
     }
   }

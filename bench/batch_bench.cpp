@@ -28,7 +28,8 @@ const char* const kPictures[] = {"rgb24.bmp", "pal8.bmp", "rocket.jpg", "chelsea
 class ScratchFolder {
  public:
   ScratchFolder() {
-    dir_ = std::filesystem::temp_directory_path() / ("dusk_batch_bench_" + std::to_string(getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("dusk_batch_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     for (const char* name : kPictures) {
       std::filesystem::copy_file(std::filesystem::path(DUSK_SOURCE_DIR) / "examples" / name,
@@ -114,11 +115,14 @@ const std::vector<std::string>& Corpus() {
   static const std::vector<std::string> names = [] {
     Scratch();
     std::vector<std::filesystem::path> sources;
-    for (const char* name : kPictures) sources.push_back(std::filesystem::path(DUSK_SOURCE_DIR) / "examples" / name);
-    const std::filesystem::path shared = std::filesystem::path(DUSK_SOURCE_DIR) / ".." / "shared" / "testdata";
+    for (const char* name : kPictures)
+      sources.push_back(std::filesystem::path(DUSK_SOURCE_DIR) / "examples" / name);
+    const std::filesystem::path shared =
+        std::filesystem::path(DUSK_SOURCE_DIR) / ".." / "shared" / "testdata";
     for (const char* folder : {"photos", "bmpsuite/g"}) {
       std::error_code error;
-      for (const auto& e : std::filesystem::directory_iterator(shared / folder, error)) sources.push_back(e.path());
+      for (const auto& e : std::filesystem::directory_iterator(shared / folder, error))
+        sources.push_back(e.path());
     }
     std::vector<std::string> list;
     for (int round = 0; list.size() < 200; ++round) {

@@ -3,7 +3,6 @@
 // three output files' bytes (a 640 x 480 24-bit bitmap each) with plain write
 // calls, one name after the other on one thread. What the batch tool does on
 // top of this (the canvas, the gray tint, the bitmap rows) is its own cost.
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,11 +35,10 @@ std::vector<unsigned char> FileBytes() {
   return bytes;
 }
 
+// One open, one write of the whole buffer, one close.
 void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-  if (std::FILE* file = std::fopen(name.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
+  std::ofstream file(name, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

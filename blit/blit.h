@@ -11,7 +11,9 @@
 //   repeats the rectangle's leftmost column (bottom row) for the last
 //   destination pixels; nothing outside the rectangle is read.
 // - Blitting a surface onto itself with overlapping areas gives results
-//   that depend on the variant.
+//   that depend on the variant, except for unscaled Blt: in both, each row
+//   moves as with memmove, top row first (rows already written are read as
+//   they now are).
 #pragma once
 
 #include "blit/surface_impl_mmx.h"

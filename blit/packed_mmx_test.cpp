@@ -4,6 +4,8 @@
 // and computes a NaN.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "blit/test_util.h"
 
 namespace dusk {
@@ -68,6 +70,12 @@ TEST(PackedMmxTest, I386OnlyFloatingPointWorksAfterEveryOperation) {
   ASSERT_EQ(Product(1.5, 3.0), 4.5) << "AddColor";
   dst.SubColor(0x01020304u, nullptr);
   ASSERT_EQ(Product(1.5, 3.0), 4.5) << "SubColor";
+  // The move that Load and the batch path use, forward and backward.
+  std::vector<Pixel32> row(40, 0x01020304u);
+  MovePixels(row.data(), row.data() + 3, 37);
+  ASSERT_EQ(Product(1.5, 3.0), 4.5) << "MovePixels forward";
+  MovePixels(row.data() + 3, row.data(), 37);
+  ASSERT_EQ(Product(1.5, 3.0), 4.5) << "MovePixels backward";
 }
 
 }  // namespace

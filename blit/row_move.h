@@ -3,7 +3,7 @@
 // kilobytes some processors run those at a tenth of the speed of a plain
 // vector loop, depending on how the two addresses fall relative to each
 // other. A move is written once over a block type B (B::kPixels pixels,
-// unaligned B::Load and B::Store): the packed family's vector types, or
+// unaligned B::Load and B::Store): the packed family's vector type, or
 // PixelBlock for the portable family. The spans may overlap; the result is
 // memmove's.
 #pragma once
@@ -79,12 +79,27 @@ void MoveSpan(Pixel32* d, const Pixel32* s, std::size_t n) {
   }
 }
 
-// A row of w pixels as blit::Walk takes it: an unscaled copy is one move.
+// A row as blit::Walk takes it (an unscaled copy is one move), or any span.
 template <class B>
 struct MoveRow {
-  void operator()(Pixel32* d, const Pixel32* s, std::int32_t w) const {
-    MoveSpan<B>(d, s, static_cast<std::size_t>(w));
+  void operator()(Pixel32* d, const Pixel32* s, std::size_t n) const { MoveSpan<B>(d, s, n); }
+};
+
+// The C library's memmove itself, where it is the faster move: on the 32-bit
+// Windows target, built without SSE2, a loop moves 32-bit words (the compiler
+// takes even the MMX form's words through 32-bit registers), and the C
+// library's move ran at 2.5 times that speed (measured under Wine).
+struct LibraryMoveRow {
+  void operator()(Pixel32* d, const Pixel32* s, std::size_t n) const {
+    std::memmove(d, s, n * sizeof(Pixel32));
   }
 };
+
+// The portable family's move on this target.
+#if defined(_WIN32) && !defined(__SSE2__)
+using PortableMoveRow = LibraryMoveRow;
+#else
+using PortableMoveRow = MoveRow<PixelBlock>;
+#endif
 
 }  // namespace dusk::blit

@@ -11,9 +11,6 @@
 
 #include "blit/row_move.h"
 #include "blit/test_util.h"
-#if defined(__MMX__)
-#include "blit/packed_mmx.h"
-#endif
 #if defined(__SSE2__)
 #include "blit/packed_sse2.h"
 #endif
@@ -26,10 +23,9 @@ using testing::Variant;
 
 using MoveFn = void (*)(Pixel32*, const Pixel32*, std::size_t);
 
-template <class B>
-void MoveAndFinish(Pixel32* d, const Pixel32* s, std::size_t n) {
-  blit::MoveSpan<B>(d, s, n);
-  if constexpr (requires { B::Finish(); }) B::Finish();
+template <class Row>
+void Move(Pixel32* d, const Pixel32* s, std::size_t n) {
+  Row{}(d, s, n);
 }
 
 struct Form {
@@ -38,12 +34,10 @@ struct Form {
 };
 
 const Form kForms[] = {
-    {"PixelBlock", &MoveAndFinish<blit::PixelBlock>},
-#if defined(__MMX__)
-    {"Vec64", &MoveAndFinish<packed::Vec64>},
-#endif
+    {"PixelBlock", &Move<blit::MoveRow<blit::PixelBlock>>},
+    {"portable row", &Move<blit::PortableMoveRow>},
 #if defined(__SSE2__)
-    {"Vec128", &MoveAndFinish<packed::Vec128>},
+    {"Vec128", &Move<blit::MoveRow<packed::Vec128>>},
 #endif
     {"MovePixels", &MovePixels},
 };

@@ -4,7 +4,7 @@
 // - the rule types Blend {dst, src} with its WeightsOf(multiplier),
 //   AlphaBlend {tables}, and Keyed<Rule> and KeyedRgb<Rule> {key, rule};
 // - Row<kMirror, Rule> {rule}, a row as blit::Walk takes it;
-// - kMove, the row of an unscaled Blt (a blit::MoveRow);
+// - kMove, the row of an unscaled Blt (blit/row_move.h);
 // - ColorRow(d, w, color, rule), for AddColor and SubColor;
 // - Finish(), run after every blit and colour pass.
 #pragma once

@@ -36,7 +36,11 @@ struct PackedRules {
   using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
   template <bool kMirror, class Rule>
   using Row = packed::PackedRow<kMirror, Vec, Rule>;
+#if defined(__SSE2__)
   static constexpr blit::MoveRow<Vec> kMove{};
+#else
+  static constexpr blit::LibraryMoveRow kMove{};
+#endif
 
   static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
   template <class Rule>

@@ -107,7 +107,7 @@ struct PlainRules {
   using KeyedRgb = dusk::KeyedRgb<Rule>;
   template <bool kMirror, class Rule>
   using Row = PixelRow<kMirror, Rule>;
-  static constexpr blit::MoveRow<blit::PixelBlock> kMove{};
+  static constexpr blit::PortableMoveRow kMove{};
 
   static Weights WeightsOf(std::uint32_t m) { return blit::WeightsOf(m); }
   template <class Rule>

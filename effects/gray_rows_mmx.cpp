@@ -18,8 +18,9 @@ __m64 Load8(const void* p) {
 // The gray levels of two pixels, one in the low 16 bits of each 32-bit lane.
 __m64 Gray2(__m64 p) {
   const __m64 byte = _mm_set1_pi32(0xFF);
-  __m64 sum = _mm_add_pi32(_mm_add_pi32(_mm_and_si64(p, byte), _mm_and_si64(_mm_srli_pi32(p, 8), byte)),
-                           _mm_and_si64(_mm_srli_pi32(p, 16), byte));
+  __m64 sum =
+      _mm_add_pi32(_mm_add_pi32(_mm_and_si64(p, byte), _mm_and_si64(_mm_srli_pi32(p, 8), byte)),
+                   _mm_and_si64(_mm_srli_pi32(p, 16), byte));
   return _mm_mulhi_pi16(sum, _mm_set1_pi16(kThird));
 }
 
@@ -45,16 +46,17 @@ std::int32_t GrayMmx(const Pixel32* src, std::int32_t count, std::uint8_t* gray)
 std::int32_t TintMmx(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
                      std::uint8_t* bgr) {
   // Lanes of one unpacked pixel: blue, green, red, alpha (multiplier 0).
-  const __m64 multipliers = _mm_setr_pi16(static_cast<short>(tint.blue), static_cast<short>(tint.green),
-                                          static_cast<short>(tint.red), 0);
+  const __m64 multipliers =
+      _mm_setr_pi16(static_cast<short>(tint.blue), static_cast<short>(tint.green),
+                    static_cast<short>(tint.red), 0);
   auto tinted = [&](__m64 level) { return _mm_srli_pi16(_mm_mullo_pi16(level, multipliers), 8); };
   std::int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     int four;
     std::memcpy(&four, gray + i, 4);
     __m64 g = _mm_unpacklo_pi8(_mm_cvtsi32_si64(four), _mm_setzero_si64());  // g0 g1 g2 g3
-    __m64 pairs0 = _mm_unpacklo_pi16(g, g);  // g0 g0 g1 g1
-    __m64 pairs1 = _mm_unpackhi_pi16(g, g);  // g2 g2 g3 g3
+    __m64 pairs0 = _mm_unpacklo_pi16(g, g);                                  // g0 g0 g1 g1
+    __m64 pairs1 = _mm_unpackhi_pi16(g, g);                                  // g2 g2 g3 g3
     __m64 first = Bgr2(_mm_packs_pu16(tinted(_mm_unpacklo_pi32(pairs0, pairs0)),
                                       tinted(_mm_unpackhi_pi32(pairs0, pairs0))));
     __m64 second = Bgr2(_mm_packs_pu16(tinted(_mm_unpacklo_pi32(pairs1, pairs1)),

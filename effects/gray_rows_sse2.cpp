@@ -11,9 +11,9 @@ namespace {
 // The gray levels of four pixels, one in the low 16 bits of each 32-bit lane.
 __m128i Gray4(__m128i p) {
   const __m128i byte = _mm_set1_epi32(0xFF);
-  __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(p, byte),
-                                            _mm_and_si128(_mm_srli_epi32(p, 8), byte)),
-                              _mm_and_si128(_mm_srli_epi32(p, 16), byte));
+  __m128i sum = _mm_add_epi32(
+      _mm_add_epi32(_mm_and_si128(p, byte), _mm_and_si128(_mm_srli_epi32(p, 8), byte)),
+      _mm_and_si128(_mm_srli_epi32(p, 16), byte));
   return _mm_mulhi_epi16(sum, _mm_set1_epi16(kThird));
 }
 
@@ -21,7 +21,8 @@ __m128i Gray4(__m128i p) {
 // bytes: each 64-bit half closes its gap first, then the halves meet.
 void StoreBgr4(__m128i p, std::uint8_t* out) {
   const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
-  __m128i halves = _mm_or_si128(_mm_and_si128(p, low32), _mm_srli_epi64(_mm_andnot_si128(low32, p), 8));
+  __m128i halves =
+      _mm_or_si128(_mm_and_si128(p, low32), _mm_srli_epi64(_mm_andnot_si128(low32, p), 8));
   const __m128i low64 = _mm_set_epi32(0, 0, -1, -1);
   __m128i bytes = _mm_or_si128(_mm_and_si128(halves, low64),
                                _mm_srli_si128(_mm_andnot_si128(low64, halves), 2));
@@ -56,7 +57,7 @@ std::int32_t TintSse2(const std::uint8_t* gray, std::int32_t count, GrayTint tin
   std::int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     __m128i g = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(gray + i)),
-                          _mm_setzero_si128());
+                                  _mm_setzero_si128());
     __m128i pairs0 = _mm_unpacklo_epi16(g, g);  // g0 g0 g1 g1 g2 g2 g3 g3
     __m128i pairs1 = _mm_unpackhi_epi16(g, g);  // g4 ... g7
     __m128i p0 = _mm_packus_epi16(tinted(_mm_unpacklo_epi32(pairs0, pairs0)),

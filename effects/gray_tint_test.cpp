@@ -105,7 +105,9 @@ TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
   }
   // Every sum R + G + B from 0 to 765 divides exactly in the vector lanes.
   std::vector<Pixel32> sums;
-  for (std::uint32_t s = 0; s <= 765; ++s) sums.push_back(Rgb(std::min(s, 255u), std::min(s > 255 ? s - 255 : 0, 255u), s > 510 ? s - 510 : 0));
+  for (std::uint32_t s = 0; s <= 765; ++s)
+    sums.push_back(
+        Rgb(std::min(s, 255u), std::min(s > 255 ? s - 255 : 0, 255u), s > 510 ? s - 510 : 0));
   for (TintForm form : {TintForm::kSse2, TintForm::kMmx}) {
     if (!HasTintForm(form)) continue;
     std::vector<std::uint8_t> gray(sums.size());

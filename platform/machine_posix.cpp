@@ -6,11 +6,18 @@
 namespace dusk::platform {
 
 std::uint32_t AffinityProcessorCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  const int count = CPU_COUNT(&set);
-  return count > 0 ? static_cast<std::uint32_t>(count) : 1;
+  // The mask grows until it holds every processor the system knows of.
+  for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
+    cpu_set_t* set = CPU_ALLOC(processors);
+    if (set == nullptr) return 1;
+    const std::size_t size = CPU_ALLOC_SIZE(processors);
+    CPU_ZERO_S(size, set);
+    const bool read = ::sched_getaffinity(0, size, set) == 0;
+    const int count = read ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (read) return count > 0 ? static_cast<std::uint32_t>(count) : 1;
+  }
+  return 1;
 }
 
 std::uint64_t PhysicalMemoryBytes() {

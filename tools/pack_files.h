@@ -21,7 +21,8 @@ bool ReadFileBounded(const std::filesystem::path& path, std::uint64_t limit, Byt
                      std::string& error);
 
 // Writes the bytes to a new file beside path, flushes it to the disk and
-// renames it over path. On failure path is as it was and the new file is gone.
+// renames it over path, keeping the permissions of the file it replaces. On
+// failure path is as it was and the new file is gone.
 bool ReplaceFile(const std::filesystem::path& path, const Bytes& bytes, std::string& error);
 
 // Reads the archive at path and its directory.

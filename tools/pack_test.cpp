@@ -463,7 +463,13 @@ TEST_F(PackTest, DamagedArchivesExtractNothing) {
 
 TEST_F(PackTest, ScrambledFilesReadAsTheirContent) {
   const fs::path file = src_ / "three";
+  const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(file, perms);
   ASSERT_TRUE(ScrambleFile(file, file, error_)) << error_;
+#ifndef _WIN32
+  // Replacing a file keeps its permissions (Windows has only "read only").
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, perms);
+#endif
   Bytes stored = ReadWholeFile(file);
   ASSERT_EQ(stored.size(), 7u);
   EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 4), ToBytes("KPK1"));
