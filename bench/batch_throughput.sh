@@ -161,9 +161,12 @@ for ((r = 1; r <= reps; r++)); do
     sync
     case_command "$c"
     start=$(date +%s%N)
-    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "${cmd[@]}"
+    status=0
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "${cmd[@]}" || status=$?
     end=$(date +%s%N)
-    read -r user sys kb <"$work/time.txt"
+    ((status == 0)) || note "repetition $r $c: exit status $status"
+    # The figures are the last line; a failed command's status comes before.
+    read -r user sys kb < <(tail -n 1 "$work/time.txt")
     seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
     wall[$c]+="$seconds "
     cpu[$c]+="$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }') "

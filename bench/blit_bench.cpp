@@ -8,7 +8,7 @@
 // two addresses fall relative to each other decides which string
 // instructions the C library's memcpy uses, and how fast they run. After the
 // runs a table gives each Blt's speed as a ratio to the faster reference
-// (medians of the repetitions).
+// (medians of nine repetitions).
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 #include <pixman.h>
@@ -74,7 +74,7 @@ void Sizes(benchmark::internal::Benchmark* b) { b->Args({640, 480})->Args({1920,
 // four bytes further on.
 void CopyCases(benchmark::internal::Benchmark* b) {
   for (std::int64_t dx : {0, 1}) b->Args({640, 480, dx})->Args({1920, 1080, dx});
-  b->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Repetitions(9)->ReportAggregatesOnly(true);
 }
 
 // Runs step(pair, w, h, dx) on the case's surfaces, counting the bytes an
@@ -223,12 +223,14 @@ BENCHMARK(BM_BltKeyedStretched<kPlain>)->Apply(Sizes);
 BENCHMARK(BM_BltKeyedStretched<kPacked>)->Apply(Sizes);
 
 // Keeps the median time of every copy case, to print the ratios after the runs.
+// Processor time, not wall time: on a shared machine the time a case spends
+// preempted says nothing about the copy.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
+        medians_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -238,7 +240,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // and the vector loop.
   void PrintRatios() const {
     if (medians_.empty()) return;
-    std::printf("\nspeed / faster reference copy (medians)\n");
+    std::printf("\nspeed / faster reference copy (medians of processor time)\n");
     std::printf("%-16s %-14s %10s %10s %10s\n", "width/height/dx", "reference", "Blt plain",
                 "Blt packed", "MovePixels");
     for (const auto& [args, times] : medians_) {

@@ -93,9 +93,12 @@ bool FileReplacement::Begin(std::string_view target) {
     return false;
   }
   const std::string folder = FolderPart(sys);
+  // A new file gets what any new file gets; the replacement of an existing
+  // one is private until it has that file's permissions, which may be tighter.
+  const mode_t mode = replacing ? 0600 : 0666;
   for (int attempt = 0; attempt < kTemporaryNameAttempts && !file_.IsOpen(); ++attempt) {
     std::string temporary = NextTemporaryName(folder, static_cast<std::uint32_t>(::getpid()));
-    int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd >= 0) {
       file_ = File(fd);
       temporary_ = std::move(temporary);
