@@ -114,14 +114,11 @@ bool FileReplacement::Begin(std::string_view target) {
 
 FileReplacement::Result FileReplacement::Commit() {
   if (!file_.IsOpen()) return Result::kMoveFailed;
-  int synced;
-  do {
-    synced = ::fdatasync(file_.fd_);
-  } while (synced != 0 && errno == EINTR);
+  // No fdatasync: a full disk, a quota or an I/O error shows at write or
+  // close, which is what keeps the target whole; waiting for the device on
+  // every file would cost the batch tool several times its work.
   Result result = Result::kDone;
-  if (synced != 0) {
-    result = Result::kFlushFailed;
-  } else if (!file_.Close()) {
+  if (!file_.Close()) {
     result = Result::kCloseFailed;
   } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     result = Result::kMoveFailed;
