@@ -1,6 +1,4 @@
 // Loading a picture with its own transparency, for users of the alpha blits.
-#include <cstring>
-
 #include "file/file.h"
 #include "image/image.h"
 #include "surface/dib_bitmap.h"
@@ -30,7 +28,7 @@ std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
 
   const std::size_t count = std::size_t(width) * std::size_t(height);
   Pixel32* p = GetPixels();
-  std::memcpy(p, bits, count * 4);
+  MovePixels(p, bits, count);
   if (decoder->ApplyAlpha(p, width * 4) != 0) {
     for (std::size_t i = 0; i < count; ++i) p[i] |= 0xFF000000u;
   }
