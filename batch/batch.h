@@ -86,6 +86,11 @@ std::string_view StemOf(std::string_view name);
 // The suffix in the character set of the given code page.
 std::string_view SuffixFor(const Variant& variant, platform::CodePage page);
 
+// The suffixes' character set of the batch tool: on Windows the names are
+// byte strings of the ANSI code page and the suffixes always the code page
+// 932 bytes; POSIX follows the locale.
+platform::CodePage OutputCodePage();
+
 // ---- The fused variant pass ------------------------------------------------
 
 // The bytes Blt, TintRect and Save give for a picture on the black canvas,
