@@ -32,9 +32,11 @@ build/tsan/platform/lock_test
 (cd build/tsan/batch && ./batch_test)
 (cd build/tsan/app && ./app_test)
 (cd build/tsan/image && ./plugin_batch_test)
-# The library's own state under threads: file access and the rate tables.
-cmake --build build/tsan -j "$jobs" --target library_threads_test
+# The library's own state under threads: file access, the rate tables and
+# the picture limit.
+cmake --build build/tsan -j "$jobs" --target library_threads_test picture_size_test
 build/tsan/tests/threads/library_threads_test
+build/tsan/platform/picture_size_test
 
 # Short fuzz runs: every fuzz target a few seconds from its seed corpus,
 # with new inputs kept in a scratch folder so the corpus stays as committed.

@@ -86,6 +86,11 @@ std::string_view StemOf(std::string_view name);
 // The suffix in the character set of the given code page.
 std::string_view SuffixFor(const Variant& variant, platform::CodePage page);
 
+// The suffixes' character set of the batch tool: on Windows the names are
+// byte strings of the ANSI code page and the suffixes always the code page
+// 932 bytes; POSIX follows the locale.
+platform::CodePage OutputCodePage();
+
 // ---- The fused variant pass ------------------------------------------------
 
 // The bytes Blt, TintRect and Save give for a picture on the black canvas,
@@ -131,7 +136,9 @@ struct BatchOptions {
   std::uint32_t workers = 0;       // 0: AvailableProcessors()
   std::uint64_t memoryBudget = 0;  // 0: DefaultMemoryBudget()
   platform::CodePage page = platform::CodePage::kSingleByte;  // the suffixes' character set
-  std::function<void(const BatchItem&)> onItemDone;           // from any worker, never two at once
+  // Called from any worker, never two at once, in no fixed order; it must not
+  // throw (a worker whose report throws stops).
+  std::function<void(const BatchItem&)> onItemDone;
 };
 
 // 1 GiB, or a quarter of the machine's memory when that is less.

@@ -224,13 +224,7 @@ void RunBatch() {
   NameList list;
   if (!list.Open(kListFileName)) return;
   BatchOptions options;
-#ifdef _WIN32
-  // On Windows the names are byte strings of the ANSI code page, and the
-  // suffixes are always the code page 932 bytes.
-  options.page = platform::CodePage::kCp932;
-#else
-  options.page = platform::ActiveCodePage();
-#endif
+  options.page = OutputCodePage();
   RunBatchSource([&](std::string& name) { return list.Next(name); }, options);
 }
 

@@ -68,4 +68,12 @@ std::string_view SuffixFor(const Variant& variant, platform::CodePage page) {
   return page == platform::CodePage::kCp932 ? variant.suffixCp932 : variant.suffixUtf8;
 }
 
+platform::CodePage OutputCodePage() {
+#ifdef _WIN32
+  return platform::CodePage::kCp932;
+#else
+  return platform::ActiveCodePage();
+#endif
+}
+
 }  // namespace dusk

@@ -1,8 +1,8 @@
 // What loading a picture costs in memory, known before it is decoded: the
-// size its file's header declares, read from the first bytes of a kbi, BMP,
-// PNG, GIF or JPEG file. Other files (plug-in pictures, or bytes no kind
-// reads) declare nothing here and count their file alone until they are
-// loaded.
+// size its file's header declares (a kbi header, or what SniffPicture reads
+// of a BMP, PNG, GIF or JPEG header). Other files (plug-in pictures, or bytes
+// no kind reads) declare nothing here and count their file alone until they
+// are loaded.
 #pragma once
 
 #include <cstddef>

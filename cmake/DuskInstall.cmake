@@ -6,7 +6,8 @@ install(TARGETS dusk EXPORT duskTargets
 install(DIRECTORY platform surface blit effects image file batch
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk
   FILES_MATCHING PATTERN "*.h"
-  PATTERN "*_test*" EXCLUDE)
+  PATTERN "*_test*" EXCLUDE
+  PATTERN "test_*" EXCLUDE)
 install(FILES dusk.h ${PROJECT_BINARY_DIR}/generated/dusk_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
 

@@ -220,11 +220,11 @@ class FileImage {
   // Writes count bytes to the file named name, a new one or one that
   // replaces an existing regular file. The bytes go to a temporary file
   // beside it, which takes the file's place only when all of them are written
-  // and flushed; whatever fails, the file keeps what it held before and no
+  // and it closed without an error; whatever fails, the file keeps what it held before and no
   // temporary file remains. Threads may write files in one folder at once.
   //  0 written;  1 the file can be neither opened for writing nor created
   //  (also a name that is not a regular file: a folder, a FIFO, a device);
-  //  2 writing or flushing failed;  3 closing or putting the file in place
+  //  2 writing failed;  3 closing or putting the file in place
   //  failed.
   static std::int32_t Write(std::string_view name, const void* bytes, std::uint32_t count);
 

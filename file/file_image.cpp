@@ -173,14 +173,7 @@ std::int32_t FileImage::Write(std::string_view name, const void* bytes, std::uin
   platform::FileReplacement file;
   if (!file.Begin(NormalizePath(name))) return 1;
   if (!file.Write(bytes, count)) return 2;  // the temporary file goes on the way out
-  switch (file.Commit()) {
-    case platform::FileReplacement::Result::kDone:
-      return 0;
-    case platform::FileReplacement::Result::kFlushFailed:
-      return 2;
-    default:
-      return 3;
-  }
+  return file.Commit() == platform::FileReplacement::Result::kDone ? 0 : 3;
 }
 
 bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size) {

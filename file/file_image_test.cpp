@@ -189,7 +189,7 @@ TEST_F(FileImageTest, AttachMemoryUsesTheBytesAsTheyStand) {
   EXPECT_EQ(image_.GetContent(), nullptr);
 }
 
-TEST_F(FileImageTest, WriteCreatesOrTruncates) {
+TEST_F(FileImageTest, WriteCreatesOrReplaces) {
   const Bytes longer = ToBytes("0123456789");
   const Bytes shorter = ToBytes("abc");
   EXPECT_EQ(FileImage::Write("out.bin", longer.data(), 10), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "image/decode_test_util.h"
@@ -197,6 +198,29 @@ TEST(BmpKindTest, EmptyPictureAndTheSmallestFile) {
   Loaded shorter(file);
   EXPECT_EQ(shorter.decoder->LoadBmp(&shorter.file), 1);
   EXPECT_EQ(shorter.decoder->Load(&shorter.file), 1);
+
+  // Empty pictures of any height are taken, except 2^31 rows (a stored
+  // height of -2^31), which no signed 32-bit height reports.
+  struct Case {
+    std::int32_t width, height;
+    std::int32_t result;
+  } cases[] = {{0, 5, 0},
+               {0, -5, 0},
+               {0, std::numeric_limits<std::int32_t>::max(), 0},
+               {0, std::numeric_limits<std::int32_t>::min() + 1, 0},
+               {0, std::numeric_limits<std::int32_t>::min(), 1},
+               {3, std::numeric_limits<std::int32_t>::min(), 1}};
+  for (const Case& c : cases) {
+    Bmp tall;
+    tall.width = c.width;
+    tall.height = c.height;
+    Loaded t(tall.File());
+    ASSERT_EQ(t.decoder->LoadBmp(&t.file), c.result) << c.width << " x " << c.height;
+    if (c.result != 0) continue;
+    EXPECT_EQ(t.decoder->GetSize(&w, &h), 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(std::int64_t{h}, c.height < 0 ? -std::int64_t{c.height} : c.height);
+  }
 }
 
 TEST(BmpKindTest, LayoutsOutsideTheFileAreRefused) {

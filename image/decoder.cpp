@@ -1,7 +1,10 @@
 // The decoder as a whole: the order in which the kinds are tried, the
 // dispatch of GetSize and Draw to the active kind, release, and the factory.
+#include <mutex>
+
 #include "file/file.h"
 #include "image/image.h"
+#include "image/plugin_calls.h"
 #include "platform/alloc.h"
 #include "platform/picture.h"
 
@@ -43,7 +46,10 @@ std::int32_t ImageDecoder::Release() {
     picture_.reset();
     return 0;
   }
-  plugin_.Unload();
+  if (plugin_.IsLoaded()) {
+    std::lock_guard lock(PluginCalls());
+    plugin_.Unload();
+  }
   FreePluginBuffers();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "file/file.h"
 #include "image/image.h"
 #include "image/plugin_blocks.h"
+#include "image/plugin_calls.h"
 #include "platform/picture_size.h"
 
 namespace dusk {
@@ -21,14 +22,12 @@ std::int32_t Length(const FileImage* file) {
   return static_cast<std::int32_t>(file->GetContentSize());
 }
 
-// Plug-ins need not be reentrant: one call into any plug-in library at a
-// time, process-wide, loading included (a library may run code as it loads).
+}  // namespace
+
 std::mutex& PluginCalls() {
   static std::mutex calls;
   return calls;
 }
-
-}  // namespace
 
 std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
   if (file == nullptr) return 1;

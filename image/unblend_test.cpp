@@ -33,7 +33,9 @@ TEST(UnblendTwoDrawingsTest, AlphaIsExactAndColoursWithinRounding) {
         EXPECT_LE(std::abs(got - want) * 2 * static_cast<int>(a), 255 + static_cast<int>(a))
             << "alpha " << a << " colour " << std::hex << s;
       }
-      if (a == 255) EXPECT_EQ(overBlack, 0xFF000000u | s);
+      if (a == 255) {
+        EXPECT_EQ(overBlack, 0xFF000000u | s);
+      }
     }
   }
 }

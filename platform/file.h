@@ -50,7 +50,8 @@ class File {
 // A file written whole under a temporary name beside its target and then
 // moved over the target in one step, so that the target holds either all of
 // its old bytes or all of the new ones, whatever fails on the way (a full
-// disk, an error, the process ending). Temporary names are unique to the
+// disk, an error, the process ending). The bytes are handed to the system,
+// not waited for on the device: a power cut may still lose a recent write. Temporary names are unique to the
 // process and the writer, so any number of threads and processes may write
 // beside each other in one folder.
 //
@@ -61,7 +62,6 @@ class FileReplacement {
  public:
   enum class Result {
     kDone,
-    kFlushFailed,  // the bytes could not be brought to the device
     kCloseFailed,
     kMoveFailed,   // the temporary file could not take the target's place
   };

@@ -93,9 +93,12 @@ bool FileReplacement::Begin(std::string_view target) {
     return false;
   }
   const std::string folder = FolderPart(sys);
+  // A new file gets what any new file gets; the replacement of an existing
+  // one is private until it has that file's permissions, which may be tighter.
+  const mode_t mode = replacing ? 0600 : 0666;
   for (int attempt = 0; attempt < kTemporaryNameAttempts && !file_.IsOpen(); ++attempt) {
     std::string temporary = NextTemporaryName(folder, static_cast<std::uint32_t>(::getpid()));
-    int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd >= 0) {
       file_ = File(fd);
       temporary_ = std::move(temporary);
@@ -111,14 +114,11 @@ bool FileReplacement::Begin(std::string_view target) {
 
 FileReplacement::Result FileReplacement::Commit() {
   if (!file_.IsOpen()) return Result::kMoveFailed;
-  int synced;
-  do {
-    synced = ::fdatasync(file_.fd_);
-  } while (synced != 0 && errno == EINTR);
+  // No fdatasync: a full disk, a quota or an I/O error shows at write or
+  // close, which is what keeps the target whole; waiting for the device on
+  // every file would cost the batch tool several times its work.
   Result result = Result::kDone;
-  if (synced != 0) {
-    result = Result::kFlushFailed;
-  } else if (!file_.Close()) {
+  if (!file_.Close()) {
     result = Result::kCloseFailed;
   } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     result = Result::kMoveFailed;

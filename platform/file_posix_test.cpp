@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -155,23 +156,55 @@ TEST_F(FileTest, ReplacementRefusesWhatIsNoRegularFile) {
 }
 
 #ifndef _WIN32
+void Replace(const std::string& name) {
+  FileReplacement replacement;
+  ASSERT_TRUE(replacement.Begin(name));
+  ASSERT_TRUE(replacement.Write("new", 3));
+  ASSERT_EQ(replacement.Commit(), FileReplacement::Result::kDone);
+}
+
 TEST_F(FileTest, PosixOnlyReplacementKeepsPermissionsAndReplacesLinks) {
-  std::ofstream(dir_ / "kept.bin") << "old";
-  fs::permissions(dir_ / "kept.bin", fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+  using fs::perms;
+  struct Case {
+    perms before;
+    perms after;
+  } cases[] = {
+      {perms::owner_read | perms::owner_write | perms::group_read,
+       perms::owner_read | perms::owner_write | perms::group_read},
+      {perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_write},
+      {perms::owner_all | perms::group_read | perms::others_exec,
+       perms::owner_all | perms::group_read | perms::others_exec},
+      {perms::set_uid | perms::set_gid | perms::owner_all, perms::owner_all},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / "kept.bin") << "old";
+    fs::permissions(dir_ / "kept.bin", c.before);
+    Replace(Name("kept.bin"));
+    EXPECT_EQ(fs::status(dir_ / "kept.bin").permissions(), c.after);
+    EXPECT_EQ(Contents(dir_ / "kept.bin"), "new");
+  }
+  // A new file gets the permissions of any new file.
+  std::ofstream(dir_ / "plain.bin") << "x";
+  Replace(Name("fresh.bin"));
+  EXPECT_EQ(fs::status(dir_ / "fresh.bin").permissions(), fs::status(dir_ / "plain.bin").permissions());
+
   std::ofstream(dir_ / "elsewhere.bin") << "not to be written";
   fs::create_symlink(dir_ / "elsewhere.bin", dir_ / "link.bin");
-  for (const char* leaf : {"kept.bin", "link.bin"}) {
-    FileReplacement replacement;
-    ASSERT_TRUE(replacement.Begin(Name(leaf)));
-    ASSERT_TRUE(replacement.Write("new", 3));
-    ASSERT_EQ(replacement.Commit(), FileReplacement::Result::kDone);
-  }
-  EXPECT_EQ(fs::status(dir_ / "kept.bin").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Replace(Name("link.bin"));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "link.bin")));
   EXPECT_EQ(Contents(dir_ / "link.bin"), "new");
   EXPECT_EQ(Contents(dir_ / "elsewhere.bin"), "not to be written");
+}
+
+TEST_F(FileTest, PosixOnlyReplacementKeepsTheOwnerWhereAllowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
+  std::ofstream(dir_ / "theirs.bin") << "old";
+  ASSERT_EQ(::chown(Name("theirs.bin").c_str(), 4321, 8765), 0);
+  Replace(Name("theirs.bin"));
+  struct stat st;
+  ASSERT_EQ(::stat(Name("theirs.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
 }
 #endif
 

@@ -88,9 +88,7 @@ bool FileReplacement::Begin(std::string_view target) {
 FileReplacement::Result FileReplacement::Commit() {
   if (!file_.IsOpen()) return Result::kMoveFailed;
   Result result = Result::kDone;
-  if (!FlushFileBuffers(HandleOf(file_.fd_))) {
-    result = Result::kFlushFailed;
-  } else if (!file_.Close()) {
+  if (!file_.Close()) {
     result = Result::kCloseFailed;
   } else if (!MoveFileExA(temporary_.c_str(), target_.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -19,4 +19,11 @@ bool PathFromName(std::string_view name, std::filesystem::path& path);
 // the code page cannot write.
 bool NameFromPath(const std::filesystem::path& path, std::string& name);
 
+// Whether the system keeps leaf, one component, as the name of a file of its
+// own. Windows changes or refuses some names: it drops trailing dots and
+// spaces, takes CON, NUL, COM1 and the like (with any extension) for devices
+// and has no files with control characters or any of <>:"/\|?* in their
+// names. Every name POSIX can hold is kept.
+bool IsPlainFileName(const std::filesystem::path& leaf);
+
 }  // namespace dusk::platform

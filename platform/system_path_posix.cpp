@@ -13,4 +13,6 @@ bool NameFromPath(const std::filesystem::path& path, std::string& name) {
   return true;
 }
 
+bool IsPlainFileName(const std::filesystem::path&) { return true; }
+
 }  // namespace dusk::platform

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <string_view>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,33 @@ bool NameFromPath(const std::filesystem::path& path, std::string& name) {
   }
   name = std::move(narrow);
   return true;
+}
+
+namespace {
+
+bool IsDeviceName(std::wstring stem) {
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  for (wchar_t& c : stem) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+    if (stem == device) return true;
+  }
+  return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+         stem[3] >= L'1' && stem[3] <= L'9';
+}
+
+}  // namespace
+
+bool IsPlainFileName(const std::filesystem::path& leaf) {
+  const std::wstring& name = leaf.native();
+  if (name.empty() || name.back() == L'.' || name.back() == L' ') return false;
+  for (wchar_t c : name) {
+    if (c < 0x20 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) {
+      return false;
+    }
+  }
+  return !IsDeviceName(name.substr(0, name.find(L'.')));
 }
 
 }  // namespace dusk::platform

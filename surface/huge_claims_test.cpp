@@ -72,6 +72,13 @@ std::string RleBmp(std::int32_t width, std::int32_t height) {
          Le32(0x00FFFFFF) + std::string("\x00\x01", 2);
 }
 
+// The smallest bitmap file: a 40-byte header of width x height, 24 bits,
+// uncompressed, and no pixels: 54 bytes.
+std::string BareBmp(std::int32_t width, std::int32_t height) {
+  return "BM" + Le32(54) + Le32(0) + Le32(54) + Le32(40) + Le32(width) + Le32(height) + Le16(1) +
+         Le16(24) + Le32(0) + Le32(0) + Le32(3780) + Le32(3780) + Le32(0) + Le32(0);
+}
+
 // A raw kbi header of width x height with no pixels: 24 bytes.
 std::string KbiHeader(std::int32_t width, std::int32_t height) {
   return Le32(0x3149424B) + Le32(width) + Le32(height) + Le32(0) + Le32(0) + Le32(0);
@@ -88,7 +95,9 @@ TEST(HugeClaimsTest, TinyFilesClaimingHugePicturesFailWithoutTheirMemory) {
       {"tall.bmp", RleBmp(1, 536870910), 1},
       {"tall_top_down.bmp", RleBmp(1, -536870910), 1},
       {"over_limit.bmp", RleBmp(16385, 8192), 1},
-      {"empty_but_2e31_rows.bmp", RleBmp(0, std::numeric_limits<std::int32_t>::min()), 1},
+      {"empty_but_2e31_rows.bmp", BareBmp(0, std::numeric_limits<std::int32_t>::min()), 1},
+      {"empty_rle_2e31_rows.bmp", RleBmp(0, std::numeric_limits<std::int32_t>::min()), 1},
+      {"empty_but_tall.bmp", BareBmp(0, std::numeric_limits<std::int32_t>::max()), 1},
       {"tall.kbi", KbiHeader(1, 536870910), 2},
       {"over_limit.kbi", KbiHeader(8192, 16385), 2},
       {"square.png", PngHeader(20000, 20000), 1},
@@ -96,6 +105,7 @@ TEST(HugeClaimsTest, TinyFilesClaimingHugePicturesFailWithoutTheirMemory) {
   };
   EXPECT_EQ(GifScreen(1, 1).size(), 35u);
   EXPECT_EQ(RleBmp(1, 1).size(), 60u);
+  EXPECT_EQ(BareBmp(0, 0).size(), 54u);
   EXPECT_EQ(KbiHeader(1, 1).size(), 24u);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("dusk_huge_" + std::to_string(::getpid()));

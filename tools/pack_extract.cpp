@@ -208,7 +208,8 @@ bool ChooseMembers(const fs::path& archive, const std::vector<ArchiveEntry>& ent
                    std::set<std::string>& lowerNames, std::string& error) {
   for (const ArchiveEntry& e : entries) {
     fs::path leaf;
-    if (!IsBareMemberName(e.name) || !platform::PathFromName(e.name, leaf)) {
+    if (!IsBareMemberName(e.name) || !platform::PathFromName(e.name, leaf) ||
+        !platform::IsPlainFileName(leaf)) {
       error = archive.string() + ": member name is not a plain file name: " + e.name;
       return false;
     }

@@ -306,6 +306,35 @@ TEST_F(PackTest, NamesInTheCodePageSurviveTheRoundTrip) {
   EXPECT_EQ(ReadWholeFile(kana / leaf), ToBytes("kana"));
 }
 
+// Windows would store these under another name, take them for devices or
+// refuse them part way; POSIX keeps every one.
+TEST_F(PackTest, NamesTheSystemWouldChangeAreRefusedBeforeWriting) {
+#ifdef _WIN32
+  constexpr bool kKept = false;
+#else
+  constexpr bool kKept = true;
+#endif
+  const fs::path archive = scratch_->path() / "odd.dat";
+  const fs::path out = scratch_->path() / "out";
+  for (const std::string name : {"mix.", "mix ", "CON", "nul.txt", "Com1.bmp", "a?b", "a<b",
+                                 "a\x01" "b"}) {
+    ArchiveBuilder builder(ArchiveForm::kPlain);
+    ASSERT_TRUE(builder.Add("ok.txt", reinterpret_cast<const std::uint8_t*>("ok"), 2));
+    ASSERT_TRUE(builder.Add(name, reinterpret_cast<const std::uint8_t*>("odd"), 3)) << name;
+    Bytes bytes;
+    ASSERT_TRUE(builder.Build(bytes));
+    WriteWholeFile(archive, bytes);
+    EXPECT_EQ(ExtractArchive(archive, out, note_, error_), kKept) << name;
+    if (kKept) {
+      EXPECT_EQ(FilesIn(out), (std::vector<std::string>{name, "ok.txt"})) << name;
+      fs::remove_all(out);
+    } else {
+      EXPECT_NE(error_.find("not a plain file name"), std::string::npos) << error_;
+      EXPECT_FALSE(fs::exists(out)) << name;
+    }
+  }
+}
+
 #ifndef _WIN32
 // A symbolic link in the target, at a name a member reaches through a lead
 // byte or at a member's own name, is never written through.

@@ -35,16 +35,6 @@ struct Failure {
   BatchItem item;
 };
 
-// The suffixes' character set, as the batch tool picks it: the Windows build
-// always writes the code page 932 bytes, POSIX follows the locale.
-platform::CodePage OutputCodePage() {
-#ifdef _WIN32
-  return platform::CodePage::kCp932;
-#else
-  return platform::ActiveCodePage();
-#endif
-}
-
 bool ReadList(const std::string& file, std::vector<std::string>& names) {
   NameList list;
   if (!list.Open(file)) return false;
