@@ -1,7 +1,9 @@
 // The batch tool: takes no arguments, prints nothing, always exits with 0.
 #include "batch/batch.h"
+#include "platform/machine.h"
 
 int main() {
+  dusk::platform::KeepFreedMemoryForReuse();
   try {
     dusk::RunBatch();
   } catch (...) {

@@ -1,5 +1,8 @@
 #include <sched.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/machine.h"
 
@@ -25,6 +28,14 @@ std::uint64_t PhysicalMemoryBytes() {
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return 0;
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+void KeepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+  constexpr int kKeep = 32 << 20;
+  ::mallopt(M_MMAP_THRESHOLD, kKeep);
+  ::mallopt(M_TRIM_THRESHOLD, 4 * kKeep);
+#endif
 }
 
 }  // namespace dusk::platform

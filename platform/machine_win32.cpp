@@ -21,4 +21,7 @@ std::uint64_t PhysicalMemoryBytes() {
   return status.ullTotalPhys;
 }
 
+// The process heap keeps and reuses freed blocks by itself.
+void KeepFreedMemoryForReuse() {}
+
 }  // namespace dusk::platform

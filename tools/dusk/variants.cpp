@@ -10,6 +10,7 @@
 
 #include "batch/batch.h"
 #include "platform/codepage.h"
+#include "platform/machine.h"
 #include "platform/file.h"
 #include "platform/terminal.h"
 #include "surface/surface.h"
@@ -108,6 +109,7 @@ int RunVariants(const Context& context, VariantsArgs args) {
     }
     progress.Done(done);
   };
+  platform::KeepFreedMemoryForReuse();
   RunBatchNames(mine, options);
   progress.Clear();
 
