@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "surface/surface.h"
 
 namespace {
@@ -44,6 +45,8 @@ void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes)
 }  // namespace
 
 int main() {
+  // The batch tool's own memory settings, so that only its extra work differs.
+  dusk::platform::KeepFreedMemoryForReuse();
   std::ifstream list("back.lst", std::ios::binary);
   const std::vector<unsigned char> bytes = FileBytes();
   std::string name;

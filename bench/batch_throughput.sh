@@ -5,8 +5,9 @@
 # ImageMagick once per name through xargs on all processors, and a Pillow +
 # numpy script (bench/variants_pillow.py) with one process per processor.
 # Every case runs on the same corpus of copies in a scratch folder, the cases
-# take turns within each repetition, and the table gives the medians of wall
-# time, CPU time (user + sys) and peak RSS, with the targets' ratios.
+# take turns within each repetition (starting with another case each time),
+# and the table gives the medians of wall time, CPU time (user + sys) and
+# peak RSS, with the targets' ratios.
 #
 #   bench/batch_throughput.sh [BUILD_DIR]        (default build/release)
 #
@@ -157,7 +158,11 @@ declare -A wall cpu rss checked
 cd "$corpus"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((r = 1; r <= reps; r++)); do
-  for c in "${cases[@]}"; do
+  # Each repetition starts with another case, so that no case always follows
+  # the same one (the kernel is still freeing the previous case's files).
+  n=${#cases[@]}
+  for ((i = 0; i < n; i++)); do
+    c=${cases[(i + r - 1) % n]}
     clean_outputs
     sync
     case_command "$c"
