@@ -16,7 +16,7 @@ std::string WriteFailure(std::string_view fileName, std::int32_t result) {
   switch (result) {
     case 1: return "cannot be created";
     case 2: return "writing failed (disk full?)";
-    case 3: return "closing failed";
+    case 3: return "could not be put in place";
     case 4: return "no memory";
     default: return "cannot be written (" + std::to_string(result) + ")";
   }
