@@ -69,4 +69,23 @@ bool PictureHeaderSize(const std::uint8_t* data, std::size_t size, std::int64_t*
   return false;
 }
 
+bool GifFirstFrameHasColours(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kScreenEnd = 13;
+  constexpr std::size_t kDescriptorSize = 10;
+  if (data == nullptr || size < kScreenEnd ||
+      !(StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6))) {
+    return false;
+  }
+  if (data[10] & 0x80) return true;
+  std::size_t at = kScreenEnd;
+  while (at < size) {
+    if (data[at] == 0x2C) return size - at >= kDescriptorSize && (data[at + 9] & 0x80) != 0;
+    if (data[at] != 0x21 || size - at < 2) return false;
+    at += 2;  // the introducer and the label, then sub-blocks up to an empty one
+    while (at < size && data[at] != 0) at += std::size_t{data[at]} + 1;
+    ++at;
+  }
+  return false;
+}
+
 }  // namespace dusk::platform

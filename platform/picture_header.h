@@ -14,4 +14,11 @@ namespace dusk::platform {
 bool PictureHeaderSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
                        std::int64_t* height);
 
+// Whether a GIF's first frame has colours: a global colour table, or a local
+// one on the first image descriptor, found by walking the extension blocks
+// before it. False for other bytes and for a GIF that ends first. The
+// Windows build hands no GIF without colours to the system's loader, which
+// reads a palette that is not there.
+bool GifFirstFrameHasColours(const std::uint8_t* data, std::size_t size);
+
 }  // namespace dusk::platform

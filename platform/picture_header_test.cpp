@@ -50,5 +50,32 @@ TEST(PictureHeaderTest, DeclaredSizesOfEachFormat) {
   EXPECT_FALSE(PictureHeaderSize(nullptr, 10, &w, &h));
 }
 
+TEST(PictureHeaderTest, GifColoursOfTheFirstFrame) {
+  const std::string screen = std::string("GIF89a\x03\x00\x02\x00", 10);
+  const std::string global = screen + std::string("\x80\0\0", 3) + std::string(6, '\0');
+  const std::string bare = screen + std::string("\x00\0\0", 3);
+  const std::string comment = std::string("\x21\xFE\x02hi\x01x\x00", 8);
+  const std::string frame = std::string("\x2C\0\0\0\0\x01\0\x01\0", 9);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool colours;
+  } cases[] = {
+      {"global table", global, true},
+      {"local table", bare + frame + "\x80", true},
+      {"local table after extensions", bare + comment + comment + frame + "\x81", true},
+      {"no table at all", bare + frame + std::string("\x00", 1), false},
+      {"no table after an extension", bare + comment + frame + std::string("\x00", 1), false},
+      {"descriptor cut short", bare + frame, false},
+      {"extension running past the end", bare + std::string("\x21\xFE\x40hi", 5), false},
+      {"trailer before any frame", bare + ";", false},
+      {"not a gif", std::string("\x89PNG\r\n\x1A\n\0\0\0\0\0", 13), false},
+  };
+  for (const auto& c : cases) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(GifFirstFrameHasColours(data, c.bytes.size()), c.colours) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace dusk::platform

@@ -82,6 +82,8 @@ std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t s
       !PictureSizeAllowed(declaredWidth, declaredHeight)) {
     return nullptr;
   }
+  // A GIF without colours makes the system's GIF decoder read a missing palette.
+  if (data[0] == 'G' && !GifFirstFrameHasColours(data, size)) return nullptr;
   std::unique_ptr<NativePicture> owned = TryMake<NativePicture>();
   if (!owned) return nullptr;
   // OLE decodes through COM objects; a thread that has not started COM gets
