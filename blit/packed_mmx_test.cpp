@@ -13,11 +13,8 @@ namespace {
 
 using testing::Make;
 
-using Op6 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, const Rect*,
-                                          const Size*, const Rect*);
-using Op8 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
-                                          std::uint32_t, std::uint32_t, const Rect*, const Size*,
-                                          const Rect*);
+using testing::kBlendBlitOps;
+using testing::kBlitOps;
 
 double Product(double a, double b) {
   volatile double x = a;
@@ -26,26 +23,6 @@ double Product(double a, double b) {
 }
 
 TEST(PackedMmxTest, I386OnlyFloatingPointWorksAfterEveryOperation) {
-  const Op6 ops6[] = {
-      &SurfaceImpl::BltKeyed,          &SurfaceImpl::Blt,
-      &SurfaceImpl::BltKeyedHalf,      &SurfaceImpl::BltHalf,
-      &SurfaceImpl::BltKeyedAdd,       &SurfaceImpl::BltAdd,
-      &SurfaceImpl::BltKeyedSub,       &SurfaceImpl::BltSub,
-      &SurfaceImpl::BltKeyedRgb,       &SurfaceImpl::BltRgb,
-      &SurfaceImpl::BltAlpha,          &SurfaceImpl::BltKeyedKeepAlpha,
-      &SurfaceImpl::BltKeepAlpha,      &SurfaceImpl::BltKeyedMirror,
-      &SurfaceImpl::BltMirror,         &SurfaceImpl::BltKeyedHalfMirror,
-      &SurfaceImpl::BltHalfMirror,     &SurfaceImpl::BltKeyedAddMirror,
-      &SurfaceImpl::BltAddMirror,      &SurfaceImpl::BltKeyedSubMirror,
-      &SurfaceImpl::BltSubMirror,      &SurfaceImpl::BltKeyedRgbMirror,
-      &SurfaceImpl::BltRgbMirror,      &SurfaceImpl::BltAlphaMirror,
-      &SurfaceImpl::BltKeyedKeepAlphaMirror, &SurfaceImpl::BltKeepAlphaMirror,
-  };
-  const Op8 ops8[] = {
-      &SurfaceImpl::BltKeyedBlend,       &SurfaceImpl::BltBlend,
-      &SurfaceImpl::BltAlphaBlend,       &SurfaceImpl::BltKeyedBlendMirror,
-      &SurfaceImpl::BltBlendMirror,      &SurfaceImpl::BltAlphaBlendMirror,
-  };
   Surface src;
   Make(src, 7, 3, std::vector<Pixel32>(21, 0x80406020u));
   SurfaceImplMmx dst;
@@ -57,12 +34,12 @@ TEST(PackedMmxTest, I386OnlyFloatingPointWorksAfterEveryOperation) {
     const Size* size;
   } placements[] = {{1, nullptr}, {0, &stretched}, {100, nullptr}};
   for (const Placement& p : placements) {
-    for (std::size_t i = 0; i < std::size(ops6); ++i) {
-      (dst.*ops6[i])(src, p.x, 1, nullptr, p.size, nullptr);
+    for (std::size_t i = 0; i < std::size(kBlitOps); ++i) {
+      (dst.*kBlitOps[i])(src, p.x, 1, nullptr, p.size, nullptr);
       ASSERT_EQ(Product(1.5, 3.0), 4.5) << "operation " << i << " at " << p.x;
     }
-    for (std::size_t i = 0; i < std::size(ops8); ++i) {
-      (dst.*ops8[i])(src, p.x, 1, 0x404040u, 0xC0C0C0u, nullptr, p.size, nullptr);
+    for (std::size_t i = 0; i < std::size(kBlendBlitOps); ++i) {
+      (dst.*kBlendBlitOps[i])(src, p.x, 1, 0x404040u, 0xC0C0C0u, nullptr, p.size, nullptr);
       ASSERT_EQ(Product(1.5, 3.0), 4.5) << "blend " << i << " at " << p.x;
     }
   }

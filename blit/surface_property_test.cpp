@@ -72,32 +72,8 @@ std::int32_t Clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-using Op6 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, const Rect*,
-                                          const Size*, const Rect*);
-using Op8 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, std::uint32_t,
-                                          std::uint32_t, const Rect*, const Size*, const Rect*);
-
-const Op6 kOps6[] = {
-    &SurfaceImpl::BltKeyed,          &SurfaceImpl::Blt,
-    &SurfaceImpl::BltKeyedHalf,      &SurfaceImpl::BltHalf,
-    &SurfaceImpl::BltKeyedAdd,       &SurfaceImpl::BltAdd,
-    &SurfaceImpl::BltKeyedSub,       &SurfaceImpl::BltSub,
-    &SurfaceImpl::BltKeyedRgb,       &SurfaceImpl::BltRgb,
-    &SurfaceImpl::BltAlpha,          &SurfaceImpl::BltKeyedKeepAlpha,
-    &SurfaceImpl::BltKeepAlpha,      &SurfaceImpl::BltKeyedMirror,
-    &SurfaceImpl::BltMirror,         &SurfaceImpl::BltKeyedHalfMirror,
-    &SurfaceImpl::BltHalfMirror,     &SurfaceImpl::BltKeyedAddMirror,
-    &SurfaceImpl::BltAddMirror,      &SurfaceImpl::BltKeyedSubMirror,
-    &SurfaceImpl::BltSubMirror,      &SurfaceImpl::BltKeyedRgbMirror,
-    &SurfaceImpl::BltRgbMirror,      &SurfaceImpl::BltAlphaMirror,
-    &SurfaceImpl::BltKeyedKeepAlphaMirror, &SurfaceImpl::BltKeepAlphaMirror,
-    &SurfaceImpl::BltAuto,
-};
-const Op8 kOps8[] = {
-    &SurfaceImpl::BltKeyedBlend,       &SurfaceImpl::BltBlend,
-    &SurfaceImpl::BltAlphaBlend,       &SurfaceImpl::BltKeyedBlendMirror,
-    &SurfaceImpl::BltBlendMirror,      &SurfaceImpl::BltAlphaBlendMirror,
-};
+using testing::kBlendBlitOps;
+using testing::kBlitOps;
 
 // One random call on d: its name and the rectangle it may write.
 struct Trial {
@@ -123,14 +99,14 @@ Trial RunOne(Random& rnd, SurfaceImpl& d, const Surface& src) {
   const Rect blitWritable = Intersect(inRect, placed);
   const std::int32_t pick = rnd.Between(0, 9);
   if (pick < 5) {
-    const std::size_t i = static_cast<std::size_t>(rnd.Between(0, std::size(kOps6) - 1));
-    (d.*kOps6[i])(src, x, y, Ptr(srcRect), Ptr(dstSize), Ptr(rect));
+    const std::size_t i = static_cast<std::size_t>(rnd.Between(0, std::size(kBlitOps) - 1));
+    (d.*kBlitOps[i])(src, x, y, Ptr(srcRect), Ptr(dstSize), Ptr(rect));
     return {"blit " + std::to_string(i), blitWritable};
   }
   if (pick < 7) {
-    const std::size_t i = static_cast<std::size_t>(rnd.Between(0, std::size(kOps8) - 1));
+    const std::size_t i = static_cast<std::size_t>(rnd.Between(0, std::size(kBlendBlitOps) - 1));
     const std::uint32_t level = static_cast<std::uint32_t>(rnd.Between(0, 255)) * 0x010101u;
-    (d.*kOps8[i])(src, x, y, 0xFFFFFFu - level, level, Ptr(srcRect), Ptr(dstSize), Ptr(rect));
+    (d.*kBlendBlitOps[i])(src, x, y, 0xFFFFFFu - level, level, Ptr(srcRect), Ptr(dstSize), Ptr(rect));
     return {"blend blit " + std::to_string(i), blitWritable};
   }
   switch (pick) {

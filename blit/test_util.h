@@ -77,4 +77,35 @@ inline std::vector<Pixel32> Column(const SurfaceImpl& s, std::int32_t x) {
   return out;
 }
 
+// Every blit of a family that takes a source rectangle, a stretch size and a
+// clip, and every one that takes two multipliers besides: for the tests that
+// call them all.
+using BlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
+                                             const Rect*, const Size*, const Rect*);
+using BlendBlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
+                                                  std::uint32_t, std::uint32_t, const Rect*,
+                                                  const Size*, const Rect*);
+
+inline const BlitOp kBlitOps[] = {
+    &SurfaceImpl::BltKeyed,          &SurfaceImpl::Blt,
+    &SurfaceImpl::BltKeyedHalf,      &SurfaceImpl::BltHalf,
+    &SurfaceImpl::BltKeyedAdd,       &SurfaceImpl::BltAdd,
+    &SurfaceImpl::BltKeyedSub,       &SurfaceImpl::BltSub,
+    &SurfaceImpl::BltKeyedRgb,       &SurfaceImpl::BltRgb,
+    &SurfaceImpl::BltAlpha,          &SurfaceImpl::BltKeyedKeepAlpha,
+    &SurfaceImpl::BltKeepAlpha,      &SurfaceImpl::BltKeyedMirror,
+    &SurfaceImpl::BltMirror,         &SurfaceImpl::BltKeyedHalfMirror,
+    &SurfaceImpl::BltHalfMirror,     &SurfaceImpl::BltKeyedAddMirror,
+    &SurfaceImpl::BltAddMirror,      &SurfaceImpl::BltKeyedSubMirror,
+    &SurfaceImpl::BltSubMirror,      &SurfaceImpl::BltKeyedRgbMirror,
+    &SurfaceImpl::BltRgbMirror,      &SurfaceImpl::BltAlphaMirror,
+    &SurfaceImpl::BltKeyedKeepAlphaMirror, &SurfaceImpl::BltKeepAlphaMirror,
+    &SurfaceImpl::BltAuto,
+};
+inline const BlendBlitOp kBlendBlitOps[] = {
+    &SurfaceImpl::BltKeyedBlend,       &SurfaceImpl::BltBlend,
+    &SurfaceImpl::BltAlphaBlend,       &SurfaceImpl::BltKeyedBlendMirror,
+    &SurfaceImpl::BltBlendMirror,      &SurfaceImpl::BltAlphaBlendMirror,
+};
+
 }  // namespace dusk::testing

@@ -15,6 +15,20 @@ namespace dusk::platform::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Straight-alpha pixels 0xAARRGGBB of a 2 x 2 picture with every kind of alpha.
+inline const std::vector<std::uint32_t> kTranslucent = {0x00102030, 0x80FF0000, 0xFF00FF00,
+                                                        0x400000FF};
+
+// Pixels 0xAARRGGBB as RGBA8 bytes, the order EncodePng takes.
+inline Bytes RgbaOf(const std::vector<std::uint32_t>& pixels) {
+  Bytes rgba;
+  for (std::uint32_t p : pixels) {
+    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+  }
+  return rgba;
+}
+
 // RGBA8 rows, top first.
 inline Bytes EncodePng(const Bytes& rgba, std::uint32_t width, std::uint32_t height) {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);

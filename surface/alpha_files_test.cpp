@@ -72,17 +72,8 @@ class AlphaFilesTest : public ::testing::Test {
   testing::ScratchFolder folder_{"alpha-files"};
 };
 
-// Straight-alpha pixels 0xAARRGGBB of a 2 x 2 picture with every kind of alpha.
-const std::vector<std::uint32_t> kTranslucent = {0x00102030, 0x80FF0000, 0xFF00FF00, 0x400000FF};
-
-Bytes RgbaOf(const std::vector<std::uint32_t>& pixels) {
-  Bytes rgba;
-  for (std::uint32_t p : pixels) {
-    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
-  }
-  return rgba;
-}
+using platform::testing::kTranslucent;
+using platform::testing::RgbaOf;
 
 TEST_F(AlphaFilesTest, LoadWithAlphaKeepsEachFormsTransparency) {
   const std::vector<std::uint32_t> bmpAlpha = {0x80112233, 0xFF445566, 0x00778899, 0x01AABBCC};

@@ -50,16 +50,8 @@ std::map<std::string, Bytes> Outputs(const fs::path& folder) {
   return out;
 }
 
-const std::vector<std::uint32_t> kTranslucent = {0x00102030, 0x80FF0000, 0xFF00FF00, 0x400000FF};
-
-Bytes RgbaOf(const std::vector<std::uint32_t>& pixels) {
-  Bytes rgba;
-  for (std::uint32_t p : pixels) {
-    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
-  }
-  return rgba;
-}
+using platform::testing::kTranslucent;
+using platform::testing::RgbaOf;
 
 class DuskCommandTest : public ::testing::Test {
  protected:
