@@ -28,15 +28,15 @@ cmake --preset tsan >/dev/null
 cmake --build build/tsan -j "$jobs" --target runtime_test lock_test batch_test app_test \
   dusk-batch plugin_batch_test
 build/tsan/runtime/runtime_test
-build/tsan/platform/lock_test
-(cd build/tsan/batch && ./batch_test)
+build/tsan/dusk/platform/lock_test
+(cd build/tsan/dusk/batch && ./batch_test)
 (cd build/tsan/app && ./app_test)
-(cd build/tsan/image && ./plugin_batch_test)
+(cd build/tsan/dusk/image && ./plugin_batch_test)
 # The library's own state under threads: file access, the rate tables and
 # the picture limit.
 cmake --build build/tsan -j "$jobs" --target library_threads_test picture_size_test
 build/tsan/tests/threads/library_threads_test
-build/tsan/platform/picture_size_test
+build/tsan/dusk/platform/picture_size_test
 
 # Short fuzz runs: every fuzz target a few seconds from its seed corpus,
 # with new inputs kept in a scratch folder so the corpus stays as committed.

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch/batch.h"
-#include "batch/test_pictures.h"
+#include "dusk/batch/batch.h"
+#include "dusk/batch/test_pictures.h"
 
 namespace dusk::test_support {
 

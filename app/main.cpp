@@ -1,6 +1,6 @@
 // The batch tool: takes no arguments, prints nothing, always exits with 0.
-#include "batch/batch.h"
-#include "platform/machine.h"
+#include "dusk/batch/batch.h"
+#include "dusk/platform/machine.h"
 
 int main() {
   dusk::platform::KeepFreedMemoryForReuse();

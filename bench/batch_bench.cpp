@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch.h"
+#include "dusk/batch/batch.h"
 
 namespace {
 

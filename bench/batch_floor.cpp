@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "surface/surface.h"
+#include "dusk/platform/machine.h"
+#include "dusk/surface/surface.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "blit/blit.h"
+#include "dusk/blit/blit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <vector>
 
-#include "file/file.h"
-#include "image/image.h"
-#include "platform/bitmap.h"
+#include "dusk/file/file.h"
+#include "dusk/image/image.h"
+#include "dusk/platform/bitmap.h"
 
 namespace {
 

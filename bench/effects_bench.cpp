@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "effects/effects.h"
+#include "dusk/effects/effects.h"
 
 namespace {
 

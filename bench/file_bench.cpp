@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "file/file.h"
+#include "dusk/file/file.h"
 
 namespace {
 

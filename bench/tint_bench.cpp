@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/gray_tint.h"
+#include "dusk/effects/gray_tint.h"
 
 namespace {
 

@@ -2,14 +2,21 @@ include(CMakePackageConfigHelpers)
 
 install(TARGETS dusk EXPORT duskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
-install(DIRECTORY platform surface blit effects image file batch
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk
-  FILES_MATCHING PATTERN "*.h"
-  PATTERN "*_test*" EXCLUDE
-  PATTERN "test_*" EXCLUDE)
-install(FILES dusk.h ${PROJECT_BINARY_DIR}/generated/dusk_version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The public headers, named one by one (the API reference is made from the
+# same list): what dusk/dusk.h includes, and the plug-in interface. Every
+# other header of the source tree is the library's own.
+include(DuskPublicHeaders)
+foreach(header IN LISTS DUSK_PUBLIC_HEADERS)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder} COMPONENT Development)
+endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/generated/dusk/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dusk COMPONENT Development)
 
 install(EXPORT duskTargets NAMESPACE dusk::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)
@@ -32,11 +39,13 @@ if(NOT DUSK_PC_LIBS_PRIVATE)
   set(DUSK_PC_LIBS_PRIVATE "")
 endif()
 # The system libraries of the target: the DLLs the platform layer calls on
-# Windows, with a static runtime as this build links its own programs.
+# Windows, with a static runtime as this build links its own programs. A
+# shared library brings its own; a static one needs them on the link line
+# (pkg-config --static).
 if(WIN32)
-  set(DUSK_PC_LIBS "-lgdi32 -lole32 -loleaut32 -luuid -lpthread -static")
+  set(DUSK_PC_LIBS_PRIVATE "${DUSK_PC_LIBS_PRIVATE} -lgdi32 -lole32 -loleaut32 -luuid -lpthread -static")
 else()
-  set(DUSK_PC_LIBS "-lpthread -ldl")
+  set(DUSK_PC_LIBS_PRIVATE "${DUSK_PC_LIBS_PRIVATE} -lpthread -ldl")
 endif()
 # The prefix is found relative to the .pc file, so the package can be moved.
 file(RELATIVE_PATH DUSK_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "file/file.h"
+#include "dusk/file/file.h"
 #include "fuzz/fuzz_canvas.h"
-#include "image/image.h"
-#include "surface/dib_bitmap.h"
-#include "surface/surface.h"
+#include "dusk/image/image.h"
+#include "dusk/surface/dib_bitmap.h"
+#include "dusk/surface/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

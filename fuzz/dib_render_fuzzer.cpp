@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_canvas.h"
-#include "platform/bitmap.h"
+#include "dusk/platform/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "dusk/platform/bitmap.h"
 
 namespace dusk::fuzz {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "surface/kbi.h"
-#include "surface/surface.h"
+#include "dusk/surface/kbi.h"
+#include "dusk/surface/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Headers past this limit are refused by the loader, as in a program that

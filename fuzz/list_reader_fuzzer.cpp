@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/batch.h"
+#include "dusk/batch/batch.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "file/file.h"
-#include "file/lzss_reference.h"
+#include "dusk/file/file.h"
+#include "dusk/file/lzss_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

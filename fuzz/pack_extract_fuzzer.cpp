@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "file/file.h"
-#include "platform/codepage.h"
-#include "platform/system_path.h"
+#include "dusk/file/file.h"
+#include "dusk/platform/codepage.h"
+#include "dusk/platform/system_path.h"
 #include "tools/pack.h"
 
 namespace {

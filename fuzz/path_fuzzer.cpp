@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "file/file.h"
-#include "platform/codepage.h"
+#include "dusk/file/file.h"
+#include "dusk/platform/codepage.h"
 
 namespace {
 

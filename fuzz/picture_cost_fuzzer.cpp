@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "batch/picture_cost.h"
+#include "dusk/batch/picture_cost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly size bytes, so the sanitizer sees any read past them.

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "file/file.h"
+#include "dusk/file/file.h"
 #include "fuzz/fuzz_canvas.h"
-#include "image/image.h"
-#include "platform/picture.h"
+#include "dusk/image/image.h"
+#include "dusk/platform/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/plugin_blocks.h"
-#include "platform/bitmap.h"
+#include "dusk/image/plugin_blocks.h"
+#include "dusk/platform/bitmap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // lock exists and after it has been destroyed at exit.
 #pragma once
 
-#include "platform/lock.h"
+#include "dusk/platform/lock.h"
 
 namespace dusk {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/system_path.h"
+#include "dusk/platform/codepage.h"
+#include "dusk/platform/system_path.h"
 #include "tools/pack_files.h"
 
 namespace dusk::pack {

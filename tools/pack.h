@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "file/file.h"
+#include "dusk/file/file.h"
 
 namespace dusk::pack {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/durable_file.h"
-#include "platform/system_path.h"
+#include "dusk/platform/durable_file.h"
+#include "dusk/platform/system_path.h"
 #include "tools/pack.h"
 #include "tools/pack_files.h"
 

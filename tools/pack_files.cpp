@@ -5,7 +5,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/durable_file.h"
+#include "dusk/platform/durable_file.h"
 
 namespace dusk::pack {
 

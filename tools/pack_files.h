@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file/file.h"
+#include "dusk/file/file.h"
 
 namespace dusk::pack {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "file/file.h"
-#include "file/test_folder.h"
-#include "platform/codepage.h"
-#include "platform/system_path.h"
+#include "dusk/file/file.h"
+#include "dusk/file/test_folder.h"
+#include "dusk/platform/codepage.h"
+#include "dusk/platform/system_path.h"
 #include "tools/pack.h"
 
 #ifndef _WIN32

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "file/file.h"
-#include "file/test_folder.h"
-#include "surface/surface.h"
+#include "dusk/file/file.h"
+#include "dusk/file/test_folder.h"
+#include "dusk/surface/surface.h"
 
 namespace dusk {
 namespace {

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "dusk_version.h"
+#include "dusk/version.h"
 #include "tools/dusk/commands.h"
 
 namespace dusk::cli {

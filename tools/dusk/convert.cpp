@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "file/file.h"
-#include "platform/file.h"
-#include "surface/surface.h"
+#include "dusk/file/file.h"
+#include "dusk/platform/file.h"
+#include "dusk/surface/surface.h"
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
 

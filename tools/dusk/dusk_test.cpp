@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "dusk_version.h"
-#include "file/file.h"
-#include "file/test_folder.h"
-#include "platform/picture_test_encoders.h"
-#include "surface/surface.h"
+#include "dusk/version.h"
+#include "dusk/file/file.h"
+#include "dusk/file/test_folder.h"
+#include "dusk/platform/picture_test_encoders.h"
+#include "dusk/surface/surface.h"
 
 namespace dusk {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/surface.h"
+#include "dusk/surface/surface.h"
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
 #include "tools/dusk/json.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch.h"
-#include "platform/codepage.h"
-#include "platform/machine.h"
-#include "platform/file.h"
-#include "platform/terminal.h"
-#include "surface/surface.h"
+#include "dusk/batch/batch.h"
+#include "dusk/platform/codepage.h"
+#include "dusk/platform/machine.h"
+#include "dusk/platform/file.h"
+#include "dusk/platform/terminal.h"
+#include "dusk/surface/surface.h"
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
 #include "tools/dusk/progress.h"

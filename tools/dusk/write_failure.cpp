@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file.h"
+#include "dusk/platform/file.h"
 #include "tools/dusk/commands.h"
 
 namespace dusk::cli {

@@ -1,0 +1,263 @@
+// Both variants on the same random surfaces, every operation: they agree
+// exactly except for the documented differences, which are asserted as
+// documented, and neither writes outside dstRect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "dusk/blit/test_util.h"
+
+// The packed family is built for x86.
+#if defined(__MMX__)
+namespace dusk {
+namespace {
+
+using testing::Make;
+
+using Op6 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, const Rect*,
+                                          const Size*, const Rect*);
+using Op8 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, std::uint32_t,
+                                          std::uint32_t, const Rect*, const Size*, const Rect*);
+
+// How the packed result may differ from the plain one.
+enum class Diff { kNone, kAddAlpha, kSubAlpha, kAlphaWeights, kBlendAlpha };
+
+struct Op {
+  const char* name;
+  Op6 op6;
+  Op8 op8;
+  bool mirror;
+  Diff diff;
+};
+
+const Op kOps[] = {
+    {"BltKeyed", &SurfaceImpl::BltKeyed, nullptr, false, Diff::kNone},
+    {"Blt", &SurfaceImpl::Blt, nullptr, false, Diff::kNone},
+    {"BltKeyedHalf", &SurfaceImpl::BltKeyedHalf, nullptr, false, Diff::kNone},
+    {"BltHalf", &SurfaceImpl::BltHalf, nullptr, false, Diff::kNone},
+    {"BltKeyedBlend", nullptr, &SurfaceImpl::BltKeyedBlend, false, Diff::kBlendAlpha},
+    {"BltBlend", nullptr, &SurfaceImpl::BltBlend, false, Diff::kBlendAlpha},
+    {"BltKeyedAdd", &SurfaceImpl::BltKeyedAdd, nullptr, false, Diff::kAddAlpha},
+    {"BltAdd", &SurfaceImpl::BltAdd, nullptr, false, Diff::kAddAlpha},
+    {"BltKeyedSub", &SurfaceImpl::BltKeyedSub, nullptr, false, Diff::kSubAlpha},
+    {"BltSub", &SurfaceImpl::BltSub, nullptr, false, Diff::kSubAlpha},
+    {"BltKeyedRgb", &SurfaceImpl::BltKeyedRgb, nullptr, false, Diff::kNone},
+    {"BltRgb", &SurfaceImpl::BltRgb, nullptr, false, Diff::kNone},
+    {"BltAlphaBlend", nullptr, &SurfaceImpl::BltAlphaBlend, false, Diff::kNone},
+    {"BltAlpha", &SurfaceImpl::BltAlpha, nullptr, false, Diff::kAlphaWeights},
+    {"BltKeyedKeepAlpha", &SurfaceImpl::BltKeyedKeepAlpha, nullptr, false, Diff::kNone},
+    {"BltKeepAlpha", &SurfaceImpl::BltKeepAlpha, nullptr, false, Diff::kNone},
+    {"BltKeyedMirror", &SurfaceImpl::BltKeyedMirror, nullptr, true, Diff::kNone},
+    {"BltMirror", &SurfaceImpl::BltMirror, nullptr, true, Diff::kNone},
+    {"BltKeyedHalfMirror", &SurfaceImpl::BltKeyedHalfMirror, nullptr, true, Diff::kNone},
+    {"BltHalfMirror", &SurfaceImpl::BltHalfMirror, nullptr, true, Diff::kNone},
+    {"BltKeyedBlendMirror", nullptr, &SurfaceImpl::BltKeyedBlendMirror, true, Diff::kBlendAlpha},
+    {"BltBlendMirror", nullptr, &SurfaceImpl::BltBlendMirror, true, Diff::kBlendAlpha},
+    {"BltKeyedAddMirror", &SurfaceImpl::BltKeyedAddMirror, nullptr, true, Diff::kAddAlpha},
+    {"BltAddMirror", &SurfaceImpl::BltAddMirror, nullptr, true, Diff::kAddAlpha},
+    {"BltKeyedSubMirror", &SurfaceImpl::BltKeyedSubMirror, nullptr, true, Diff::kSubAlpha},
+    {"BltSubMirror", &SurfaceImpl::BltSubMirror, nullptr, true, Diff::kSubAlpha},
+    {"BltKeyedRgbMirror", &SurfaceImpl::BltKeyedRgbMirror, nullptr, true, Diff::kNone},
+    {"BltRgbMirror", &SurfaceImpl::BltRgbMirror, nullptr, true, Diff::kNone},
+    {"BltAlphaBlendMirror", nullptr, &SurfaceImpl::BltAlphaBlendMirror, true, Diff::kNone},
+    {"BltAlphaMirror", &SurfaceImpl::BltAlphaMirror, nullptr, true, Diff::kAlphaWeights},
+    {"BltKeyedKeepAlphaMirror", &SurfaceImpl::BltKeyedKeepAlphaMirror, nullptr, true, Diff::kNone},
+    {"BltKeepAlphaMirror", &SurfaceImpl::BltKeepAlphaMirror, nullptr, true, Diff::kNone},
+};
+
+struct Case {
+  std::int32_t x = 0, y = 0;
+  std::optional<Rect> srcRect;
+  std::optional<Size> dstSize;
+  std::optional<Rect> clip;
+  std::uint32_t dstMul = 0, srcMul = 0;
+
+  const Rect* SrcRect() const { return srcRect ? &*srcRect : nullptr; }
+  const Size* DstSize() const { return dstSize ? &*dstSize : nullptr; }
+  const Rect* Clip() const { return clip ? &*clip : nullptr; }
+};
+
+class Random {
+ public:
+  explicit Random(std::uint32_t seed) : gen_(seed) {}
+  std::int32_t In(std::int32_t lo, std::int32_t hi) {
+    return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen_);
+  }
+  std::uint32_t Word() { return gen_(); }
+  bool Chance(int percent) { return In(0, 99) < percent; }
+
+ private:
+  std::mt19937 gen_;
+};
+
+Pixel32 RandomPixel(Random& rnd, std::uint32_t key) {
+  const int pick = rnd.In(0, 99);
+  if (pick < 20) return key;
+  if (pick < 30) return key | (std::uint32_t(rnd.In(1, 255)) << 24);  // key colours, not the key
+  const std::uint32_t rgb = rnd.Word() & 0xFFFFFFu;
+  if (pick < 45) return rgb;                // alpha 0
+  if (pick < 60) return rgb | 0xFF000000u;  // alpha 255
+  return rnd.Word();
+}
+
+Rect RandomRect(Random& rnd, std::int32_t w, std::int32_t h) {
+  const std::int32_t l = rnd.In(0, w - 1);
+  const std::int32_t t = rnd.In(0, h - 1);
+  return Rect{l, t, rnd.In(l + 1, w), rnd.In(t + 1, h)};
+}
+
+std::uint32_t RandomMultiplier(Random& rnd) {
+  const std::uint32_t m = rnd.Word();
+  return rnd.Chance(25) ? m : (m & 0xFFFFFFu);
+}
+
+std::int32_t Call(const Op& op, SurfaceImpl& dst, const Surface& src, const Case& c) {
+  if (op.op6) return (dst.*op.op6)(src, c.x, c.y, c.SrcRect(), c.DstSize(), c.Clip());
+  return (dst.*op.op8)(src, c.x, c.y, c.dstMul, c.srcMul, c.SrcRect(), c.DstSize(), c.Clip());
+}
+
+std::uint32_t Byte(Pixel32 p, int i) { return (p >> (8 * i)) & 0xFFu; }
+
+// The packed result for a documented difference, from the plain result p,
+// the source pixel s and the destination pixel d before the blit.
+Pixel32 PackedFrom(Diff diff, Pixel32 p, Pixel32 s, Pixel32 d, const Case& c) {
+  const std::uint32_t sa = s >> 24;
+  const std::uint32_t da = d >> 24;
+  switch (diff) {
+    case Diff::kNone:
+      return p;
+    case Diff::kAddAlpha:
+      return (p & 0xFFFFFFu) | std::min(255u, sa + da) << 24;
+    case Diff::kSubAlpha:
+      return (p & 0xFFFFFFu) | (da > sa ? da - sa : 0u) << 24;
+    case Diff::kBlendAlpha: {
+      const std::uint32_t a =
+          std::min(255u, sa * (c.srcMul >> 24) / 256 + da * (c.dstMul >> 24) / 256);
+      return (p & 0xFFFFFFu) | a << 24;
+    }
+    case Diff::kAlphaWeights: {
+      if (sa == 0 || sa == 255) return p;
+      Pixel32 r = 0;
+      for (int i = 0; i < 3; ++i) {
+        r |= std::min(255u, Byte(s, i) * sa / 256 + Byte(d, i) * (256 - sa) / 256) << (8 * i);
+      }
+      return r;
+    }
+  }
+  return p;
+}
+
+// The plain results that the documented difference is told against.
+void CheckPlainRule(Diff diff, Pixel32 p, Pixel32 s, Pixel32 d) {
+  const std::uint32_t sa = s >> 24;
+  const std::uint32_t da = d >> 24;
+  if (diff == Diff::kAddAlpha) {
+    ASSERT_EQ(p >> 24, (sa + da) & 0xFFu);
+  } else if (diff == Diff::kSubAlpha) {
+    ASSERT_EQ(p >> 24, (da - sa) & 0xFFu);
+  } else if (diff == Diff::kBlendAlpha) {
+    ASSERT_EQ(p >> 24, 0u);
+  }
+  if (diff == Diff::kAlphaWeights && sa != 0 && sa != 255) {
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(Byte(p, i), std::min(255u, Byte(s, i) * sa / 256 + Byte(d, i) * (255 - sa) / 256));
+    }
+  }
+}
+
+bool Skipped(const Op& op, Pixel32 s, std::uint32_t key) {
+  const std::string name = op.name;
+  if (name.find("Keyed") == std::string::npos) return false;
+  return name.find("Rgb") != std::string::npos ? (s & 0xFFFFFFu) == key : s == key;
+}
+
+TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
+  constexpr int kRounds = 1500;
+  Random rnd(20261220);
+  int drawn = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::int32_t sw = rnd.In(1, 33);
+    const std::int32_t sh = rnd.In(1, 4);
+    const std::int32_t dw = rnd.In(1, 40);
+    const std::int32_t dh = rnd.In(1, 6);
+    const std::uint32_t key = rnd.Word() & 0xFFFFFFu;
+    std::vector<Pixel32> srcPixels(std::size_t(sw) * sh), before(std::size_t(dw) * dh);
+    for (Pixel32& p : srcPixels) p = RandomPixel(rnd, key);
+    for (Pixel32& p : before) p = rnd.Word();
+    Surface src;
+    Make(src, sw, sh, srcPixels);
+    src.SetColorKey(key >> 16, (key >> 8) & 0xFF, key & 0xFF);
+
+    Case c;
+    c.x = rnd.In(-sw, dw);
+    c.y = rnd.In(-sh, dh - 1);
+    if (rnd.Chance(50)) c.srcRect = RandomRect(rnd, sw, sh);
+    const Rect used = c.srcRect ? *c.srcRect : Rect{0, 0, sw, sh};
+    const int scaling = rnd.In(0, 9);
+    if (scaling >= 5) {
+      c.dstSize = Size{rnd.In(1, 70), rnd.In(1, 9)};
+    } else if (scaling == 4) {
+      c.dstSize = Size{used.right - used.left, used.bottom - used.top};
+    }
+    if (rnd.Chance(40)) {
+      c.clip = Rect{rnd.In(-5, dw - 1), rnd.In(-3, dh - 1), rnd.In(1, dw + 5), rnd.In(1, dh + 3)};
+    }
+    c.dstMul = RandomMultiplier(rnd);
+    c.srcMul = RandomMultiplier(rnd);
+
+    for (const Op& op : kOps) {
+      SCOPED_TRACE(::testing::Message()
+                   << "round " << round << " " << op.name << " src " << sw << "x" << sh << " dst "
+                   << dw << "x" << dh << " at " << c.x << "," << c.y);
+      SurfaceImplPlain plain;
+      SurfaceImplMmx packed;
+      Make(plain, dw, dh, before);
+      Make(packed, dw, dh, before);
+      ASSERT_EQ(Call(op, plain, src, c), 0);
+      ASSERT_EQ(Call(op, packed, src, c), 0);
+      // Where each destination pixel reads: the same placement as a copy.
+      SurfaceImplPlain where;
+      Make(where, dw, dh);
+      const std::int32_t clipped =
+          op.mirror ? where.ClipBltMirror(src, c.x, c.y, c.SrcRect(), c.DstSize(), c.Clip())
+                    : where.ClipBlt(src, c.x, c.y, c.SrcRect(), c.DstSize(), c.Clip());
+      const Rect inside = clipped == 0 ? where.GetBltState().dstRect : Rect{};
+      if (clipped == 0) {
+        drawn++;
+        op.mirror ? where.BltMirror(src, c.x, c.y, c.SrcRect(), c.DstSize(), c.Clip())
+                  : where.Blt(src, c.x, c.y, c.SrcRect(), c.DstSize(), c.Clip());
+      }
+      for (std::int32_t y = 0; y < dh; ++y) {
+        for (std::int32_t x = 0; x < dw; ++x) {
+          const Pixel32 d = before[y * dw + x];
+          const Pixel32 p = plain.GetPixel(x, y);
+          const Pixel32 q = packed.GetPixel(x, y);
+          const bool written =
+              x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+          if (!written) {
+            ASSERT_EQ(p, d) << "plain wrote outside dstRect at " << x << "," << y;
+            ASSERT_EQ(q, d) << "packed wrote outside dstRect at " << x << "," << y;
+            continue;
+          }
+          const Pixel32 s = where.GetPixel(x, y);
+          if (Skipped(op, s, key)) {
+            ASSERT_EQ(p, d) << x << "," << y;
+            ASSERT_EQ(q, d) << x << "," << y;
+            continue;
+          }
+          CheckPlainRule(op.diff, p, s, d);
+          ASSERT_EQ(q, PackedFrom(op.diff, p, s, d, c))
+              << x << "," << y << " s " << std::hex << s << " d " << d << " plain " << p;
+        }
+      }
+    }
+  }
+  // Most placements draw something; a generator that never did would test nothing.
+  EXPECT_GT(drawn, kRounds * 32 / 2);
+}
+
+}  // namespace
+}  // namespace dusk
+#endif  // defined(__MMX__)

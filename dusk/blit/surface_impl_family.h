@@ -1,0 +1,122 @@
+// SurfaceImplFamily: the blit family and AddColor/SubColor written once over
+// a family of pixel rules, Rules (surface_impl_family_inl.h lists what it
+// names). The members are defined in surface_impl_family_inl.h, which only a
+// family's own .cpp includes, to instantiate them there: each family is
+// compiled with its own file's instruction flags, and nowhere else.
+#pragma once
+
+#include "dusk/surface/surface.h"
+
+namespace dusk {
+
+template <class Rules>
+class SurfaceImplFamily : public SurfaceImpl {
+ public:
+  std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                        const Size* dstSize, const Rect* clip) override;
+  std::int32_t Blt(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                   const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedHalf(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                            const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltHalf(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                       const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedBlend(const Surface& src, std::int32_t x, std::int32_t y,
+                             std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
+                             const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltBlend(const Surface& src, std::int32_t x, std::int32_t y, std::uint32_t dstMul,
+                        std::uint32_t srcMul, const Rect* srcRect, const Size* dstSize,
+                        const Rect* clip) override;
+  std::int32_t BltKeyedAdd(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                           const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltAdd(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                      const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedSub(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                           const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltSub(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                      const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedRgb(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                           const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltRgb(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                      const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
+                             std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
+                             const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltAlpha(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                        const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
+                                 const Rect* srcRect, const Size* dstSize,
+                                 const Rect* clip) override;
+  std::int32_t BltKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                            const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                              const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltMirror(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                         const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                  const Rect* srcRect, const Size* dstSize,
+                                  const Rect* clip) override;
+  std::int32_t BltHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                             const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                   std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
+                                   const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                              std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
+                              const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedAddMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                 const Rect* srcRect, const Size* dstSize,
+                                 const Rect* clip) override;
+  std::int32_t BltAddMirror(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                            const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedSubMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                 const Rect* srcRect, const Size* dstSize,
+                                 const Rect* clip) override;
+  std::int32_t BltSubMirror(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                            const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                 const Rect* srcRect, const Size* dstSize,
+                                 const Rect* clip) override;
+  std::int32_t BltRgbMirror(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                            const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltAlphaBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                   std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
+                                   const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                              const Rect* srcRect, const Size* dstSize, const Rect* clip) override;
+  std::int32_t BltKeyedKeepAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                       const Rect* srcRect, const Size* dstSize,
+                                       const Rect* clip) override;
+  std::int32_t BltKeepAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                  const Rect* srcRect, const Size* dstSize,
+                                  const Rect* clip) override;
+  std::int32_t AddColor(std::uint32_t color, const Rect* rect) override;
+  std::int32_t SubColor(std::uint32_t color, const Rect* rect) override;
+
+ private:
+  // Helpers of the members above, defined with them.
+  static constexpr bool kNormal = false;
+  static constexpr bool kMirrored = true;
+
+  template <bool kMirror, class Row, class Span>
+  std::int32_t Run(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                   const Size* dstSize, const Rect* clip, const Row& row, const Span& span);
+  template <bool kMirror, class Rule>
+  std::int32_t Draw(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
+                    const Size* dstSize, const Rect* clip, Rule rule);
+  template <bool kMirror>
+  std::int32_t DrawAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
+                              std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
+                              const Size* dstSize, const Rect* clip);
+  template <class Rule>
+  std::int32_t DrawColor(std::uint32_t color, const Rect* rect, Rule rule);
+
+  template <bool kMirror, class Rule>
+  static auto RowOf(Rule rule);
+  template <class Rule>
+  static auto Keyed(const Surface& src, Rule rule);
+  template <class Rule>
+  static auto KeyedRgb(const Surface& src, Rule rule);
+  static auto Blend(std::uint32_t dstMul, std::uint32_t srcMul);
+};
+
+}  // namespace dusk

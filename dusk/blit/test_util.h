@@ -1,0 +1,111 @@
+// Helpers of the blit tests: surfaces filled with chosen pixels, and the
+// variant under test constructed directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "dusk/blit/blit.h"
+
+namespace dusk::testing {
+
+enum class Variant { kPlain, kPacked };
+
+// The variants this build has; the packed one is built for x86.
+inline std::vector<Variant> Variants() {
+#if defined(__MMX__)
+  return {Variant::kPlain, Variant::kPacked};
+#else
+  return {Variant::kPlain};
+#endif
+}
+
+inline std::unique_ptr<SurfaceImpl> MakeImpl(Variant v) {
+#if defined(__MMX__)
+  if (v == Variant::kPacked) return std::make_unique<SurfaceImplMmx>();
+#endif
+  (void)v;
+  return std::make_unique<SurfaceImplPlain>();
+}
+
+inline const char* VariantName(Variant v) { return v == Variant::kPlain ? "Plain" : "Packed"; }
+inline void PrintTo(Variant v, std::ostream* os) { *os << VariantName(v); }
+
+// Fills an already created surface, row by row.
+inline void Fill(SurfaceImpl& s, const std::vector<Pixel32>& pixels) {
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  s.GetSize(w, h);
+  for (std::int32_t i = 0; i < w * h && i < std::int32_t(pixels.size()); ++i) {
+    s.GetPixels()[i] = pixels[i];
+  }
+}
+
+inline void Make(SurfaceImpl& s, std::int32_t w, std::int32_t h,
+                 const std::vector<Pixel32>& pixels = {}) {
+  s.Create(w, h);
+  Fill(s, pixels);
+}
+
+inline void Make(Surface& s, std::int32_t w, std::int32_t h,
+                 const std::vector<Pixel32>& pixels = {}) {
+  Make(*s.GetImpl(), w, h, pixels);
+}
+
+inline std::vector<Pixel32> PixelsOf(const SurfaceImpl& s) {
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  s.GetSize(w, h);
+  return std::vector<Pixel32>(s.GetPixels(), s.GetPixels() + std::size_t(w) * h);
+}
+
+inline std::vector<Pixel32> Row(const SurfaceImpl& s, std::int32_t y) {
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  s.GetSize(w, h);
+  return std::vector<Pixel32>(s.RowTable()[y], s.RowTable()[y] + w);
+}
+
+inline std::vector<Pixel32> Column(const SurfaceImpl& s, std::int32_t x) {
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  s.GetSize(w, h);
+  std::vector<Pixel32> out;
+  for (std::int32_t y = 0; y < h; ++y) out.push_back(s.GetPixel(x, y));
+  return out;
+}
+
+// Every blit of a family that takes a source rectangle, a stretch size and a
+// clip, and every one that takes two multipliers besides: for the tests that
+// call them all.
+using BlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
+                                             const Rect*, const Size*, const Rect*);
+using BlendBlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
+                                                  std::uint32_t, std::uint32_t, const Rect*,
+                                                  const Size*, const Rect*);
+
+inline const BlitOp kBlitOps[] = {
+    &SurfaceImpl::BltKeyed,          &SurfaceImpl::Blt,
+    &SurfaceImpl::BltKeyedHalf,      &SurfaceImpl::BltHalf,
+    &SurfaceImpl::BltKeyedAdd,       &SurfaceImpl::BltAdd,
+    &SurfaceImpl::BltKeyedSub,       &SurfaceImpl::BltSub,
+    &SurfaceImpl::BltKeyedRgb,       &SurfaceImpl::BltRgb,
+    &SurfaceImpl::BltAlpha,          &SurfaceImpl::BltKeyedKeepAlpha,
+    &SurfaceImpl::BltKeepAlpha,      &SurfaceImpl::BltKeyedMirror,
+    &SurfaceImpl::BltMirror,         &SurfaceImpl::BltKeyedHalfMirror,
+    &SurfaceImpl::BltHalfMirror,     &SurfaceImpl::BltKeyedAddMirror,
+    &SurfaceImpl::BltAddMirror,      &SurfaceImpl::BltKeyedSubMirror,
+    &SurfaceImpl::BltSubMirror,      &SurfaceImpl::BltKeyedRgbMirror,
+    &SurfaceImpl::BltRgbMirror,      &SurfaceImpl::BltAlphaMirror,
+    &SurfaceImpl::BltKeyedKeepAlphaMirror, &SurfaceImpl::BltKeepAlphaMirror,
+    &SurfaceImpl::BltAuto,
+};
+inline const BlendBlitOp kBlendBlitOps[] = {
+    &SurfaceImpl::BltKeyedBlend,       &SurfaceImpl::BltBlend,
+    &SurfaceImpl::BltAlphaBlend,       &SurfaceImpl::BltKeyedBlendMirror,
+    &SurfaceImpl::BltBlendMirror,      &SurfaceImpl::BltAlphaBlendMirror,
+};
+
+}  // namespace dusk::testing

@@ -1,0 +1,43 @@
+// Blur when its row buffer cannot be obtained. This program replaces the
+// non-throwing array allocation so that one chosen call fails.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "dusk/effects/effects.h"
+#include "dusk/effects/test_surfaces.h"
+
+namespace {
+bool failNextArray = false;
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (failNextArray) {
+    failNextArray = false;
+    return nullptr;
+  }
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace dusk {
+namespace {
+
+TEST(BlurNoMemoryTest, FailedRowBufferReturnsThreeAndChangesNothing) {
+  Surface s;
+  testing::Fill(s, 6, 6, [](std::int32_t x, std::int32_t y) { return testing::Tag(x, y); });
+  const std::vector<Pixel32> before = testing::Pixels(s);
+  failNextArray = true;
+  EXPECT_EQ(s.GetImpl()->Blur(nullptr), 3);
+  EXPECT_FALSE(failNextArray) << "the buffer was not asked for";
+  EXPECT_EQ(testing::Pixels(s), before);
+  EXPECT_EQ(s.GetImpl()->Blur(nullptr), 0);  // and it works again once memory is there
+  EXPECT_NE(testing::Pixels(s), before);
+}
+
+}  // namespace
+}  // namespace dusk

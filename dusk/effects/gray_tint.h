@@ -1,0 +1,69 @@
+// The gray tint: a picture turned to gray and coloured by three multipliers,
+// which gives the batch run's day, evening and night variants their look.
+// Besides tinting surfaces in place, it offers the two row steps of the fused
+// variant pass: gray levels once per picture, then each tint straight into
+// the bytes of a 24-bit bitmap row.
+#pragma once
+
+#include <cstdint>
+
+#include "dusk/platform/types.h"
+#include "dusk/surface/surface.h"
+
+namespace dusk {
+
+// Multipliers 0-256 per channel; 256 keeps the gray level in that channel.
+struct GrayTint {
+  std::uint32_t red = 256;
+  std::uint32_t green = 256;
+  std::uint32_t blue = 256;
+
+  // g = (R + G + B) / 3; result (red x g >> 8, green x g >> 8, blue x g >> 8)
+  // with alpha 0. dst and src may be the same pixel.
+  void operator()(Pixel32* dst, const Pixel32* src) const { *dst = Apply(*src); }
+
+  constexpr Pixel32 Apply(Pixel32 s) const { return OfGray(GrayLevel(s)); }
+
+  static constexpr std::uint32_t GrayLevel(Pixel32 s) {
+    return (((s >> 16) & 0xFF) + ((s >> 8) & 0xFF) + (s & 0xFF)) / 3;
+  }
+  // The tinted pixel of gray level g.
+  constexpr Pixel32 OfGray(std::uint32_t g) const {
+    return ((red * g) >> 8) * 65536 + ((green * g) >> 8) * 256 + ((blue * g) >> 8);
+  }
+};
+
+inline constexpr GrayTint kDayTint{221, 255, 204};
+inline constexpr GrayTint kEveningTint{255, 204, 85};
+inline constexpr GrayTint kNightTint{102, 102, 204};
+
+// Tints rect (none: the whole surface), clipped to the surface, in place.
+// Always 0.
+std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect = nullptr);
+
+// Tints count pixels of one row in place.
+void TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
+
+// The instruction sets the row steps are written in. Every form gives the
+// same bytes; the vector forms cover multipliers up to 256 and leave larger
+// ones to the portable rule.
+enum class TintForm {
+  kPortable,
+  kSse2,  // x86-64
+  kMmx,   // x86 with MMX; the form of the 32-bit Windows target
+};
+
+// Whether form is built into this program and runs on this processor.
+bool HasTintForm(TintForm form);
+// The fastest form here, chosen once per process.
+TintForm BestTintForm();
+
+// gray[i] = (R + G + B) / 3 of src[i], for count pixels.
+void GrayRow(const Pixel32* src, std::int32_t count, std::uint8_t* gray,
+             TintForm form = BestTintForm());
+
+// Blue, green and red of GrayTint::OfGray(gray[i]), 3 x count bytes.
+void TintGrayRow(const std::uint8_t* gray, std::int32_t count, GrayTint tint, std::uint8_t* bgr,
+                 TintForm form = BestTintForm());
+
+}  // namespace dusk

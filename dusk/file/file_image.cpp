@@ -1,0 +1,184 @@
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "dusk/file/file.h"
+#include "dusk/file/path_internal.h"
+#include "dusk/platform/alloc.h"
+#include "dusk/platform/file.h"
+
+namespace dusk {
+namespace {
+
+constexpr std::uint64_t kLargestSize = 0xFFFFFFFEu;  // size + 1 still fits 32 bits
+
+std::uint32_t LoadLe32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool ReadExactly(platform::File& file, void* buffer, std::uint32_t count) {
+  std::uint32_t got = 0;
+  return file.Read(buffer, count, got) && got == count;
+}
+
+// Where the bytes of a file are and how they are stored.
+struct Source {
+  platform::File file;
+  std::uint32_t size = 0;    // content bytes
+  std::uint32_t stored = 0;  // bytes to read at the file position
+  bool compressed = false;
+};
+
+std::int32_t FindOnDisk(const std::string& path, Source& source) {
+  source.file = platform::File::OpenForRead(path);
+  if (!source.file.IsOpen()) return 1;
+  std::uint64_t size = 0;
+  if (!source.file.GetSize(size)) return 2;
+  if (size > kLargestSize) return 3;
+  source.size = source.stored = static_cast<std::uint32_t>(size);
+  return 0;
+}
+
+// The member's name field up to its first 0 byte, lower-cased.
+std::string EntryName(const std::uint8_t* field) {
+  std::size_t length = 0;
+  while (length < kArchiveNameSize && field[length] != 0) ++length;
+  std::string name(reinterpret_cast<const char*>(field), length);
+  ToLowerCase(name);
+  return name;
+}
+
+// Looks path up in the archive of its folder. A member must lie inside the
+// archive: an offset past its end cannot be reached (1), bytes past its end
+// cannot be read (4), and neither is tried.
+std::int32_t FindInArchive(const std::string& path, Source& source) {
+  std::string archiveName;
+  std::string member;
+  ArchiveLookupNames(path, archiveName, member);
+  if (archiveName.empty()) return 1;
+
+  platform::File& file = source.file;
+  file = platform::File::OpenForRead(archiveName);
+  std::uint64_t archiveSize = 0;
+  if (!file.IsOpen() || !file.GetSize(archiveSize)) return 1;
+
+  std::uint8_t header[kArchiveHeaderSize];
+  if (!ReadExactly(file, header, kArchiveMagicSize)) return 1;
+  std::string_view magic(reinterpret_cast<const char*>(header), kArchiveMagicSize);
+  bool extended = magic == kExtendedArchiveMagic;
+  if (!extended && magic != kPlainArchiveMagic) return 1;
+  if (!ReadExactly(file, header + kArchiveMagicSize, 4)) return 1;
+  std::uint32_t count = LoadLe32(header + kArchiveMagicSize);
+  if (count == 0) return 1;
+
+  const std::uint32_t entrySize = extended ? kExtendedEntrySize : kPlainEntrySize;
+  std::uint8_t entry[kExtendedEntrySize];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!ReadExactly(file, entry, entrySize)) return 1;
+    if (EntryName(entry) != member) continue;
+    std::uint32_t offset = LoadLe32(entry + kArchiveNameSize);
+    source.size = LoadLe32(entry + kArchiveNameSize + 4);
+    source.stored = extended ? LoadLe32(entry + kArchiveNameSize + 8) : source.size;
+    source.compressed = source.stored != source.size;
+    if (offset > archiveSize || !file.Seek(offset)) return 1;
+    if (source.size > kLargestSize) return 3;
+    if (source.stored > archiveSize - offset) return 4;
+    // No stream expands more than 9 times (a flag byte and eight references
+    // give 144 bytes from 17), so a larger size could only end early.
+    if (source.compressed && source.size / 9 > source.stored) return 4;
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void FileImage::BlockFree::operator()(std::uint8_t* block) const {
+  platform::FreeFixedBlock(block);
+}
+
+FileImage::~FileImage() { Release(); }
+
+std::int32_t FileImage::Read(std::string_view name) {
+  if (name.empty()) return -1;
+  name_.assign(name);
+  Release();
+  std::int32_t result = ReadOpen(name_);
+  if (result != 0) Release();
+  return result;
+}
+
+std::int32_t FileImage::ReadOpen(std::string_view name) {
+  std::string path = NormalizePath(name);
+  Source source;
+  std::int32_t found = FindOnDisk(path, source);
+  if (found == 1) found = FindInArchive(path, source);
+  if (found != 0) return found;
+
+  owned_.reset(static_cast<std::uint8_t*>(platform::AllocFixedBlock(std::size_t{source.size} + 1)));
+  std::uint8_t* block = owned_.get();
+  if (block == nullptr) return 3;
+  block[source.size] = 0;
+
+  if (source.compressed) {
+    auto stored = platform::TryAllocArray<std::uint8_t>(source.stored);
+    if (!stored || !ReadExactly(source.file, stored.get(), source.stored)) return 4;
+    if (source.size != 0) {
+      LzssDecoder decoder;
+      if (decoder.Decode(stored.get(), source.stored, block, source.size) != 0) return 4;
+    }
+  } else if (!ReadExactly(source.file, block, source.stored)) {
+    return 4;
+  }
+  if (!source.file.Close()) return 5;
+
+  block_ = block;
+  size_ = source.size;
+  if (HasScrambleMarker(block, size_)) {
+    for (std::uint32_t i = kScrambleMarkerSize; i < size_; ++i) block[i] = RestoreByte(block[i]);
+    scrambled_ = true;
+  }
+  return 0;
+}
+
+const std::uint8_t* FileImage::GetContent() const {
+  return scrambled_ ? block_ + kScrambleMarkerSize : block_;
+}
+
+std::uint32_t FileImage::GetContentSize() const {
+  return scrambled_ ? size_ - static_cast<std::uint32_t>(kScrambleMarkerSize) : size_;
+}
+
+std::string FileImage::GetExtension() const { return dusk::GetExtension(name_); }
+
+std::int32_t FileImage::Release() {
+  owned_.reset();
+  block_ = nullptr;
+  size_ = 0;
+  scrambled_ = false;
+  return 0;
+}
+
+std::int32_t FileImage::AttachMemory(const void* bytes, std::uint32_t size) {
+  Release();
+  block_ = static_cast<const std::uint8_t*>(bytes);
+  size_ = size;
+  name_.clear();
+  return 0;
+}
+
+std::int32_t FileImage::Write(std::string_view name, const void* bytes, std::uint32_t count) {
+  platform::FileReplacement file;
+  if (!file.Begin(NormalizePath(name))) return 1;
+  if (!file.Write(bytes, count)) return 2;  // the temporary file goes on the way out
+  return file.Commit() == platform::FileReplacement::Result::kDone ? 0 : 3;
+}
+
+bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size) {
+  return size >= kScrambleMarkerSize &&
+         std::memcmp(bytes, kScrambleMarker, kScrambleMarkerSize) == 0;
+}
+
+}  // namespace dusk

@@ -1,0 +1,46 @@
+// The picture kind: JPEG, PNG and GIF files through the platform's picture
+// loader. Sizes pass through HIMETRIC units and the screen's resolution, as
+// the platform's picture objects measure themselves.
+#include "dusk/file/file.h"
+#include "dusk/image/image.h"
+#include "dusk/platform/muldiv.h"
+#include "dusk/platform/picture.h"
+
+namespace dusk {
+namespace {
+
+constexpr std::int32_t kHimetricPerInch = 2540;
+
+}  // namespace
+
+std::int32_t ImageDecoder::LoadPicture(FileImage* file) {
+  if (file == nullptr || file->GetContent() == nullptr) {
+    Release();
+    return 1;
+  }
+  picture_ = platform::Picture::Decode(file->GetContent(), file->GetContentSize());
+  if (!picture_) {
+    Release();
+    return 2;
+  }
+  return 0;
+}
+
+std::int32_t ImageDecoder::GetPictureSize(std::int32_t* width, std::int32_t* height) const {
+  *width = picture_->HimetricWidth();
+  *height = picture_->HimetricHeight();
+  platform::UniqueScreenDc screen(platform::GetScreenDc());
+  *width = platform::MulDiv(*width, platform::GetDeviceCaps(screen.get(), platform::kLogPixelsX),
+                            kHimetricPerInch);
+  *height = platform::MulDiv(
+      *height, platform::GetDeviceCaps(screen.get(), platform::kLogPixelsY), kHimetricPerInch);
+  return 0;
+}
+
+std::int32_t ImageDecoder::DrawPicture(platform::DeviceContext* dc) {
+  std::int32_t width = 0, height = 0;
+  GetSize(&width, &height);
+  return picture_->Render(dc, 0, 0, width, height) ? 0 : 1;
+}
+
+}  // namespace dusk

@@ -1,0 +1,76 @@
+// The platform's picture loader: JPEG, PNG and GIF (its first frame) decoded
+// from bytes in memory into a picture that reports its size and draws itself
+// into a device context.
+//
+// Refused (Decode returns null): bytes of none of the three formats, damaged
+// or truncated data (a JPEG that its decoder warns about counts as damaged),
+// pictures of 0 pixels, and sizes that PictureSizeAllowed refuses
+// (platform/picture_size.h), before their pixels are allocated.
+//
+// PNG: the transparency chunk applies; no gamma correction. GIF: the picture
+// is the logical screen; pixels the first frame does not cover, and its
+// transparent index, are fully transparent; indices past the color map are
+// opaque black. Only the part of the frame that lies on the screen is kept,
+// and its data is read only as far as that part reaches.
+//
+// On Windows the system's OLE picture loader decodes the same three formats
+// and the picture draws itself; its other refusals are the system's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dusk/platform/bitmap.h"
+#include "dusk/platform/picture_size.h"
+
+namespace dusk::platform {
+
+struct NativePicture;  // opaque
+
+class Picture {
+ public:
+  // Decoded red, green, blue, alpha bytes (straight alpha), top row first.
+  Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height);
+
+  static std::unique_ptr<Picture> Decode(const std::uint8_t* data, std::size_t size);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // The size in HIMETRIC units (0.01 mm) at kDotsPerInch, as the platform's
+  // picture objects report it; rounded to the nearest unit, so converting
+  // back at kDotsPerInch gives the size in pixels again.
+  std::int32_t HimetricWidth() const;
+  std::int32_t HimetricHeight() const;
+  const std::uint8_t* Rgba() const { return rgba_.get(); }
+
+  // Draws the picture upright into the bitmap selected into dc, its top-left
+  // corner at (x, y), scaled to width x height by nearest pixel (unscaled
+  // when they are the picture's size), clipped to the bitmap. A pixel of
+  // alpha 255 replaces the bitmap's, alpha 0 leaves it as it was, and
+  // between them each channel becomes (s x a + d x (255 - a) + 127) / 255.
+  // False without a bitmap or for a width or height below 1.
+  bool Render(DeviceContext* dc, std::int32_t x, std::int32_t y, std::int32_t width,
+              std::int32_t height) const;
+
+ private:
+  std::unique_ptr<std::uint8_t[]> rgba_;
+  std::int32_t width_;
+  std::int32_t height_;
+  // Where the platform decodes and draws pictures itself (Windows: the OLE
+  // picture object), its own object; rgba_ is then empty.
+  std::unique_ptr<NativePicture, void (*)(NativePicture*)> native_{nullptr, nullptr};
+};
+
+// Encodes width x height pixels of straight-alpha red, green, blue, alpha
+// bytes (top row first) as a PNG file: 8-bit RGB when every pixel is
+// opaque, 8-bit RGBA otherwise, no ancillary chunks. False without memory,
+// for a size below 1 x 1, or when the build has no encoder (see
+// HasPngEncoder).
+bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
+               std::vector<std::uint8_t>& png);
+// libspng encodes on POSIX; the Windows build has no PNG encoder.
+bool HasPngEncoder();
+
+}  // namespace dusk::platform

@@ -1,0 +1,157 @@
+// GIF through giflib: the first frame on its logical screen.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "dusk/platform/alloc.h"
+#include "dusk/platform/picture_codecs.h"
+
+namespace dusk::platform {
+namespace {
+
+struct Source {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+};
+
+int ReadBytes(GifFileType* gif, GifByteType* out, int count) {
+  auto* src = static_cast<Source*>(gif->UserData);
+  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), src->size - src->at);
+  std::memcpy(out, src->data + src->at, n);
+  src->at += n;
+  return static_cast<int>(n);
+}
+
+struct GifClose {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+
+// The transparent index of a graphic control block, or -1.
+int TransparentIndex(const GifByteType* block) {
+  if (block == nullptr || block[0] < 4 || (block[1] & 1) == 0) return -1;
+  return block[4];
+}
+
+bool SkipExtension(GifFileType* gif, int* transparent) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE) *transparent = TransparentIndex(block);
+  while (block != nullptr) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  }
+  return true;
+}
+
+// The rows of an interlaced frame come in four passes.
+std::int64_t FrameRow(std::int64_t n, std::int64_t height, bool interlaced) {
+  if (!interlaced) return n;
+  const std::int64_t starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    std::int64_t rows = (height - starts[pass] + steps[pass] - 1) / steps[pass];
+    if (rows < 0) rows = 0;
+    if (n < rows) return starts[pass] + n * steps[pass];
+    n -= rows;
+  }
+  return -1;
+}
+
+// The part of the first frame that lies on the screen: the frame rows above
+// the screen's bottom, cut to the screen's columns. Each row is allocated
+// once its data has been read, so a short file never costs the memory its
+// header claims, and the data is read no further than the last of those
+// rows, so a frame far larger than the screen costs what the screen does.
+class FrameOnScreen {
+ public:
+  bool Read(GifFileType* gif, std::int64_t screenWidth, std::int64_t screenHeight) {
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0) return false;
+    // GIF places frames at unsigned offsets: only the right and bottom cut.
+    columns_ = std::clamp<std::int64_t>(screenWidth - desc.Left, 0, desc.Width);
+    rows_ = std::clamp<std::int64_t>(screenHeight - desc.Top, 0, desc.Height);
+    if (columns_ == 0 || rows_ == 0) {
+      columns_ = rows_ = 0;
+      return true;
+    }
+    lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]>>(static_cast<std::size_t>(rows_));
+    auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
+    if (!lines_ || !line) return false;
+    for (std::int64_t n = 0, kept = 0; n < desc.Height && kept < rows_; ++n) {
+      if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return false;
+      const std::int64_t r = FrameRow(n, desc.Height, desc.Interlace);
+      if (r >= rows_) continue;
+      lines_[r] = TryAllocArray<GifPixelType>(static_cast<std::size_t>(columns_));
+      if (!lines_[r]) return false;
+      std::memcpy(lines_[r].get(), line.get(), static_cast<std::size_t>(columns_));
+      ++kept;
+    }
+    return true;
+  }
+  // Frame rows 0 to Rows() - 1 lie on the screen, each with Columns() pixels.
+  std::int64_t Rows() const { return rows_; }
+  std::int64_t Columns() const { return columns_; }
+  const GifPixelType* Row(std::int64_t r) const { return lines_[r].get(); }
+
+ private:
+  std::int64_t rows_ = 0;
+  std::int64_t columns_ = 0;
+  std::unique_ptr<std::unique_ptr<GifPixelType[]>[]> lines_;
+};
+
+// The first frame on its screen; uncovered pixels stay transparent.
+std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
+  if (DGifGetImageDesc(gif) != GIF_OK) return nullptr;
+  FrameOnScreen frame;
+  if (!frame.Read(gif, gif->SWidth, gif->SHeight)) return nullptr;
+  std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
+  if (!picture) return nullptr;
+  const std::int64_t w = picture->Width(), h = picture->Height();
+  std::uint8_t* rgba = MutableRgba(*picture);
+  std::memset(rgba, 0, static_cast<std::size_t>(w * h * 4));
+  const GifImageDesc& desc = gif->Image;
+  const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+  for (std::int64_t r = 0; r < frame.Rows(); ++r) {
+    const GifPixelType* line = frame.Row(r);
+    std::uint8_t* p = rgba + ((desc.Top + r) * w + desc.Left) * 4;
+    for (std::int64_t i = 0; i < frame.Columns(); ++i, p += 4) {
+      const int index = line[i];
+      if (index == transparent) continue;
+      if (map != nullptr && index < map->ColorCount) {
+        p[0] = map->Colors[index].Red;
+        p[1] = map->Colors[index].Green;
+        p[2] = map->Colors[index].Blue;
+      } else {
+        p[0] = p[1] = p[2] = 0;
+      }
+      p[3] = 255;
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
+  Source source{data, size};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&source, ReadBytes, &error));
+  if (!gif || !PictureSizeAllowed(gif->SWidth, gif->SHeight)) return nullptr;
+  int transparent = -1;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return nullptr;
+    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(gif.get(), transparent);
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!SkipExtension(gif.get(), &transparent)) return nullptr;
+      continue;
+    }
+    return nullptr;  // the end, or no record at all, before any frame
+  }
+}
+
+}  // namespace dusk::platform

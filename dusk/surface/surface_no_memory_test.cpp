@@ -1,0 +1,61 @@
+// What a Surface does without memory: nothrow allocations fail on demand in
+// this program.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dusk/platform/no_memory_for_tests.h"
+#include "dusk/surface/surface.h"
+
+namespace dusk {
+namespace {
+
+using platform::testing::NoMemory;
+
+TEST(SurfaceNoMemoryTest, HandleWithoutImplementationActsEmpty) {
+  std::unique_ptr<Surface> s;
+  {
+    NoMemory scope;
+    s = std::make_unique<Surface>();
+  }
+  ASSERT_EQ(s->GetImpl(), nullptr);
+  EXPECT_EQ(s->Create(4, 4), 1);
+  EXPECT_EQ(s->Load("anything.bmp"), 1);
+  EXPECT_EQ(s->SetColorKeyAt(0, 0), 1);
+  EXPECT_EQ(s->Clear(), 1);
+  std::int32_t w = -1, h = -1;
+  s->GetSize(w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  EXPECT_FALSE(s->IsLoaded());
+  EXPECT_FALSE(s->HasAlpha());
+  EXPECT_EQ(s->AlphaAt(0, 0), 0);
+  Rect out{1, 2, 3, 4};
+  EXPECT_TRUE(s->ClipToSize(out).IsEmpty());
+  EXPECT_EQ(s->Save("never-written.bmp"), 0);
+
+  Surface canvas;
+  ASSERT_EQ(canvas.Create(4, 4), 0);
+  canvas.GetImpl()->Clear(0x12345678, nullptr);
+  // As a source it draws nothing; as a destination nothing happens.
+  EXPECT_EQ(canvas.Blt(*s, 0, 0), 0);
+  EXPECT_EQ(canvas.BltAuto(*s, 0, 0), 0);
+  EXPECT_EQ(s->Blt(canvas, 0, 0), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(canvas.GetImpl()->GetPixels()[i], 0x12345678u);
+}
+
+TEST(SurfaceNoMemoryTest, CreateWithoutMemoryLeavesTheSurfaceEmpty) {
+  Surface s;
+  ASSERT_NE(s.GetImpl(), nullptr);
+  ASSERT_EQ(s.Create(8, 8), 0);
+  {
+    NoMemory scope;
+    EXPECT_EQ(s.Create(16, 16), 1);
+  }
+  EXPECT_EQ(s.GetImpl()->GetPixels(), nullptr);
+  EXPECT_TRUE(s.GetImpl()->SizeRect().IsEmpty());
+  EXPECT_EQ(s.Create(2, 2), 0);  // and it recovers once memory is back
+}
+
+}  // namespace
+}  // namespace dusk
