@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
-# As root it uses apt-get; otherwise it says what to install.
+# Installs the Debian packages of the groups asked for, when they are missing.
+# As root it uses apt-get; otherwise it prints the command to run and fails.
+#
+#   run      building and running the batch tool (./run.sh)
+#   test     the tests, tools, benchmarks, fuzz runs, clang build and docs
+#   windows  the 32-bit Windows build and Wine to run it (i386 packages)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libturbojpeg0-dev libspng-dev libgif-dev libpixman-1-dev libcli11-dev)
-# GNU parallel runs the dusk command's shards in its tests.
-packages+=(parallel)
-# clang with libFuzzer for the short fuzz runs of test.sh.
-packages+=(clang libclang-rt-14-dev)
-# The 32-bit Windows build: a cross compiler and Wine to run its programs.
-packages+=(g++-mingw-w64-i686 wine wine32:i386)
-packages+=("$@")
+usage() {
+  echo "usage: $0 GROUP... (groups: run, test, windows)" >&2
+  exit 2
+}
+[ $# -gt 0 ] || usage
+
+packages=()
+windows=0
+for group in "$@"; do
+  case "$group" in
+    run)
+      # The library decodes JPEG, PNG and GIF with the system's libraries.
+      packages+=(cmake ninja-build g++ pkg-config libturbojpeg0-dev libspng-dev libgif-dev) ;;
+    test)
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcli11-dev)
+      # GNU parallel runs the dusk command's shards in its tests.
+      packages+=(parallel)
+      # clang with libFuzzer and its sanitizer runtimes, for the fuzz runs
+      # and the clang build.
+      packages+=(clang libclang-rt-14-dev)
+      # The API reference.
+      packages+=(doxygen) ;;
+    windows)
+      packages+=(g++-mingw-w64-i686 wine wine32:i386)
+      windows=1 ;;
+    *) usage ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,17 +42,21 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# wine32 is a package of the i386 architecture, which dpkg must know first.
+add_i386=0
+if [ "$windows" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  add_i386=1
+fi
+
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  # wine32 is a package of the i386 architecture.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-  fi
+  [ "$add_i386" -eq 1 ] && dpkg --add-architecture i386
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}" >/dev/null
 else
+  line="sudo apt-get update && sudo apt-get install ${missing[*]}"
+  [ "$add_i386" -eq 1 ] && line="sudo dpkg --add-architecture i386 && $line"
   echo "missing packages: ${missing[*]}" >&2
-  echo "install them with: sudo dpkg --add-architecture i386 && sudo apt-get update &&" \
-       "sudo apt-get install ${missing[*]}" >&2
+  echo "install them with: $line" >&2
   exit 1
 fi
