@@ -1,60 +1,127 @@
 #!/usr/bin/env bash
-# Set-up, build and every test, in the release and the sanitizer builds, and
-# in the 32-bit Windows build under Wine.
-set -euo pipefail
+# Set-up, then every check in stages: the release, sanitizer and 32-bit
+# Windows (under Wine) builds with all their tests, ThreadSanitizer, short
+# fuzz runs, the clang build and the API reference. A failed stage does not
+# stop the later ones; the run ends with one line per stage and a verdict,
+# and fails when any stage failed.
+#
+#   ./test.sh [STAGE...]    the stages named, in this order (default: all)
+#   JOBS=N ./test.sh        N build and test jobs (default: every processor)
+set -uo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+all_stages=(release asan win32 tsan fuzz clang docs)
+stages=("${all_stages[@]}")
+if [ $# -gt 0 ]; then
+  for name in "$@"; do
+    [[ " ${all_stages[*]} " == *" $name "* ]] ||
+      { echo "test.sh: unknown stage $name (stages: ${all_stages[*]})" >&2; exit 2; }
+  done
+  stages=()
+  for name in "${all_stages[@]}"; do
+    [[ " $* " == *" $name "* ]] && stages+=("$name")
+  done
+fi
 
-jobs=$(nproc)
-for preset in release asan win32; do
-  echo "== $preset"
-  # The Windows build compares its batch outputs with the release build's.
-  options=()
-  [ "$preset" = win32 ] && options=(-DDUSK_LINUX_BATCH_TOOL="$PWD/build/release/app/dusk-batch")
-  cmake --preset "$preset" "${options[@]}" >/dev/null
+scripts/install-deps.sh run test windows || exit 1
+
+jobs=${JOBS:-$(nproc)}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A configured build with every target built and every test run; a stage may
+# set ctest_options first.
+ctest_options=()
+build_and_test() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build "build/$preset" -j "$jobs"
-  # Wine now and then loses a test process while it starts under load; a
-  # test that fails is run again, and fails the step only when it fails twice.
-  repeat=()
-  [ "$preset" = win32 ] && repeat=(--repeat until-pass:2)
-  ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" "${repeat[@]}"
-done
+  ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" "${ctest_options[@]}"
+}
+
+stage_release() { build_and_test release; }
+stage_asan() { build_and_test asan; }
+stage_clang() { build_and_test clang; }
+
+# The Windows build compares its batch outputs with the release build's.
+# Wine now and then loses a test process while it starts under load; a test
+# that fails is run again, and fails the stage only when it fails twice.
+stage_win32() {
+  ctest_options=(--repeat until-pass:2)
+  build_and_test win32 -DDUSK_LINUX_BATCH_TOOL="$PWD/build/release/app/dusk-batch"
+}
 
 # ThreadSanitizer: the tests of the code that runs on several threads, the
-# batch engine's workers included (in the library and in the batch tool).
-echo "== tsan"
-cmake --preset tsan >/dev/null
-cmake --build build/tsan -j "$jobs" --target runtime_test lock_test batch_test app_test \
-  dusk-batch plugin_batch_test
-build/tsan/runtime/runtime_test
-build/tsan/dusk/platform/lock_test
-(cd build/tsan/dusk/batch && ./batch_test)
-(cd build/tsan/app && ./app_test)
-(cd build/tsan/dusk/image && ./plugin_batch_test)
-# The library's own state under threads: file access, the rate tables and
-# the picture limit.
-cmake --build build/tsan -j "$jobs" --target library_threads_test picture_size_test
-build/tsan/tests/threads/library_threads_test
-build/tsan/dusk/platform/picture_size_test
+# batch engine's workers included (in the library and in the batch tool),
+# and the library's own state under threads: file access, the rate tables
+# and the picture limit.
+stage_tsan() {
+  cmake --preset tsan >/dev/null
+  cmake --build build/tsan -j "$jobs" --target runtime_test lock_test batch_test app_test \
+    dusk-batch plugin_batch_test library_threads_test picture_size_test
+  build/tsan/runtime/runtime_test
+  build/tsan/dusk/platform/lock_test
+  (cd build/tsan/dusk/batch && ./batch_test)
+  (cd build/tsan/app && ./app_test)
+  (cd build/tsan/dusk/image && ./plugin_batch_test)
+  build/tsan/tests/threads/library_threads_test
+  build/tsan/dusk/platform/picture_size_test
+}
 
 # Short fuzz runs: every fuzz target a few seconds from its seed corpus,
 # with new inputs kept in a scratch folder so the corpus stays as committed.
-echo "== fuzz"
-cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-for corpus in fuzz/corpus/*/; do
-  name=$(basename "$corpus")
-  target="build/fuzz/fuzz/$name"
-  [ -x "$target" ] || continue
-  mkdir -p "$scratch/$name"
-  if ! "$target" -max_total_time=5 -print_final_stats=0 "$scratch/$name" "$corpus" \
-      >"$scratch/$name.log" 2>&1; then
-    cat "$scratch/$name.log"
-    echo "fuzz target $name failed" >&2
-    exit 1
+stage_fuzz() {
+  cmake --preset fuzz >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  local corpus name target failed=0
+  for corpus in fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    target="build/fuzz/fuzz/$name"
+    [ -x "$target" ] || continue
+    mkdir -p "$scratch/fuzz/$name"
+    if ! "$target" -max_total_time=5 -print_final_stats=0 "$scratch/fuzz/$name" "$corpus" \
+        >"$scratch/fuzz/$name.log" 2>&1; then
+      cat "$scratch/fuzz/$name.log"
+      echo "fuzz target $name failed" >&2
+      failed=1
+      continue
+    fi
+    echo "$name: $(grep -o 'Done [0-9]* runs' "$scratch/fuzz/$name.log")"
+  done
+  return "$failed"
+}
+
+# The API reference; a documentation warning fails the target.
+stage_docs() {
+  cmake --preset release >/dev/null
+  cmake --build build/release --target docs
+}
+
+summary=()
+failed=()
+total_start=$SECONDS
+for stage in "${stages[@]}"; do
+  echo "== $stage"
+  start=$SECONDS
+  # A subshell of its own, so that set -e ends the stage at its first
+  # failing command and only the stage.
+  (set -e; "stage_$stage")
+  status=$?
+  verdict=passed
+  if [ "$status" -ne 0 ]; then
+    verdict=failed
+    failed+=("$stage")
   fi
-  echo "$name: $(grep -o 'Done [0-9]* runs' "$scratch/$name.log")"
+  summary+=("$(printf '%-8s %-6s %5d s' "$stage" "$verdict" $((SECONDS - start)))")
 done
+
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+elapsed=$((SECONDS - total_start))
+if [ ${#failed[@]} -eq 0 ]; then
+  echo "test.sh: all ${#stages[@]} stages passed in $elapsed s"
+else
+  echo "test.sh: FAILED: ${failed[*]} (${#failed[@]} of ${#stages[@]} stages) in $elapsed s"
+  exit 1
+fi

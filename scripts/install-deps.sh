@@ -22,8 +22,9 @@ for group in "$@"; do
       packages+=(cmake ninja-build g++ pkg-config libturbojpeg0-dev libspng-dev libgif-dev) ;;
     test)
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcli11-dev)
-      # GNU parallel runs the dusk command's shards in its tests.
-      packages+=(parallel)
+      # GNU parallel runs the dusk command's shards in its tests; the
+      # Japanese locales that tests build come from the locale sources.
+      packages+=(parallel locales)
       # clang with libFuzzer and its sanitizer runtimes, for the fuzz runs
       # and the clang build.
       packages+=(clang libclang-rt-14-dev)
