@@ -120,8 +120,8 @@ echo "== summary"
 printf '%s\n' "${summary[@]}"
 elapsed=$((SECONDS - total_start))
 if [ ${#failed[@]} -eq 0 ]; then
-  echo "test.sh: all ${#stages[@]} stages passed in $elapsed s"
+  echo "test.sh: passed (${#stages[@]} stages, $elapsed s)"
 else
-  echo "test.sh: FAILED: ${failed[*]} (${#failed[@]} of ${#stages[@]} stages) in $elapsed s"
+  echo "test.sh: FAILED: ${failed[*]} (${#failed[@]} of ${#stages[@]} stages failed, $elapsed s)"
   exit 1
 fi
