@@ -10,9 +10,11 @@
 // current folder) is created when missing and receives alpha_sprite.bmp, the
 // size of the background.
 //
-// The Windows build decodes PNG files with the system's picture loader, which
-// gives the alpha exactly and the colours of partly transparent pixels to
-// within rounding (exactly for black and white ones, such as the shadow).
+// The Windows build decodes PNG files with the system's picture loader.
+// Windows' own reads no PNG files (the program then fails to load the
+// sprite); Wine's keeps only whether a pixel is transparent: alpha below 128
+// becomes 0 and the rest 255, so the shadow turns into a hard-edged black
+// patch.
 //
 // Build it against an installed dusk (add PREFIX/lib/pkgconfig to
 // PKG_CONFIG_PATH, or PREFIX to CMAKE_PREFIX_PATH, for another prefix):
