@@ -24,6 +24,8 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(archive_read PRIVATE dusk::dusk).
+#include <dusk/dusk.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +33,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <dusk/dusk.h>
 
 namespace {
 
@@ -61,22 +61,11 @@ std::vector<std::string> FilesOf(const std::filesystem::path& folder, std::error
   return names;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
-  const std::string memberName = argc > 2 ? argv[2] : "rgb24.bmp";
-  const std::filesystem::path outputFolder = argc > 3 ? argv[3] : ".";
+// Writes every file of folder whose name an archive can hold into an
+// extended archive, LZSS-compressed where that is smaller. 0, or 1 after a
+// message.
+int Pack(const std::filesystem::path& folder, const std::filesystem::path& archiveName) {
   std::error_code error;
-  std::filesystem::create_directories(outputFolder, error);
-  if (error) return Fail("cannot create " + outputFolder.string() + ": " + error.message());
-  const std::filesystem::path archiveName = outputFolder / "packed.dat";
-  const std::filesystem::path standsFor = outputFolder / "packed";
-  if (std::filesystem::exists(standsFor / memberName)) {
-    return Fail((standsFor / memberName).string() + " is on disk: it would not be read from " +
-                archiveName.string());
-  }
-
   const std::vector<std::string> names = FilesOf(folder, error);
   if (error) return Fail("cannot list " + folder.string() + ": " + error.message());
   dusk::ArchiveBuilder builder(dusk::ArchiveForm::kExtended);
@@ -100,18 +89,39 @@ int main(int argc, char** argv) {
     return Fail("cannot write " + archiveName.string(), r);
   }
   std::printf("%s: packed %s files of %s into %s, %s bytes\n", kProgram,
-              std::to_string(packed).c_str(), folder.string().c_str(),
-              archiveName.string().c_str(), std::to_string(archive.size()).c_str());
+              std::to_string(packed).c_str(), folder.string().c_str(), archiveName.string().c_str(),
+              std::to_string(archive.size()).c_str());
+  return 0;
+}
 
-  // packed/MEMBER is not on disk, so Read finds it in packed.dat.
-  const std::string inArchive = (standsFor / memberName).string();
-  dusk::FileImage member;
-  if (std::int32_t r = member.Read(inArchive); r != 0) return Fail("cannot read " + inArchive, r);
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
+  const std::string memberName = argc > 2 ? argv[2] : "rgb24.bmp";
+  const std::filesystem::path outputFolder = argc > 3 ? argv[3] : ".";
+  std::error_code error;
+  std::filesystem::create_directories(outputFolder, error);
+  if (error) return Fail("cannot create " + outputFolder.string() + ": " + error.message());
+  const std::filesystem::path archiveName = outputFolder / "packed.dat";
+  const std::filesystem::path standsFor = outputFolder / "packed";
+  if (std::filesystem::exists(standsFor / memberName)) {
+    return Fail((standsFor / memberName).string() + " is on disk: it would not be read from " +
+                archiveName.string());
+  }
+
   dusk::FileImage original;
   const std::string originalName = (folder / memberName).string();
   if (std::int32_t r = original.Read(originalName); r != 0) {
     return Fail("cannot read " + originalName, r);
   }
+
+  if (Pack(folder, archiveName) != 0) return 1;
+
+  // packed/MEMBER is not on disk, so Read finds it in packed.dat.
+  const std::string inArchive = (standsFor / memberName).string();
+  dusk::FileImage member;
+  if (std::int32_t r = member.Read(inArchive); r != 0) return Fail("cannot read " + inArchive, r);
   if (member.GetContentSize() != original.GetContentSize() ||
       std::memcmp(member.GetContent(), original.GetContent(), member.GetContentSize()) != 0) {
     return Fail(inArchive + " differs from " + originalName);
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
   dusk::Surface picture;
   if (std::int32_t r = picture.Load(inArchive); r != 0) return Fail("cannot load " + inArchive, r);
   const std::string outputName = (outputFolder / "archive_member.bmp").string();
-  if (std::int32_t r = picture.Save(outputName); r != 0) return Fail("cannot write " + outputName, r);
+  if (std::int32_t r = picture.Save(outputName); r != 0)
+    return Fail("cannot write " + outputName, r);
   return 0;
 }

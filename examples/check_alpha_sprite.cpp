@@ -45,7 +45,8 @@ std::uint32_t AlphaBlendOver(std::uint32_t s, std::uint32_t d, std::uint32_t a, 
 // background weight for partly transparent pixels being full - alpha. With
 // unsure, the pixels that partly transparent sprite pixels cover are taken
 // from it.
-Picture Drawn(const Picture& sprite, Picture background, std::uint32_t full, const Picture* unsure) {
+Picture Drawn(const Picture& sprite, Picture background, std::uint32_t full,
+              const Picture* unsure) {
   const auto draw = [&](int x, int y, std::uint32_t s, auto over) {
     const std::uint32_t a = check::Channel(s, check::kAlpha);
     std::uint32_t& d = background.At(x, y);

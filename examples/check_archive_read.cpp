@@ -53,7 +53,8 @@ void Check(char** argv) {
 
   std::map<std::string, Bytes> files;
   for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.is_regular_file()) files[e.path().filename().string()] = check::ReadFile(e.path().string());
+    if (e.is_regular_file())
+      files[e.path().filename().string()] = check::ReadFile(e.path().string());
   }
   const Bytes archive = check::ReadFile(output + "/packed.dat");
   if (archive.size() < 12 || std::string(archive.begin(), archive.begin() + 8) != "kobupkEx") {
@@ -89,9 +90,9 @@ void Check(char** argv) {
   if (compressed == 0) throw Failure("no member is compressed");
 
   const check::Picture picture = check::ReadBmp(folder + "/" + member);
-  check::ExpectSameRgb(picture,
-                       check::ReadSavedBmp(output + "/archive_member.bmp", picture.width, picture.height),
-                       "archive_member.bmp");
+  check::ExpectSameRgb(
+      picture, check::ReadSavedBmp(output + "/archive_member.bmp", picture.width, picture.height),
+      "archive_member.bmp");
 }
 
 }  // namespace

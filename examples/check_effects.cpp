@@ -14,8 +14,10 @@ Picture Tinted(const Picture& in, const std::uint32_t (&multipliers)[3]) {
   Picture out = in;
   for (std::uint32_t& p : out.pixels) {
     const std::uint32_t gray = (check::Channel(p, check::kRed) + check::Channel(p, check::kGreen) +
-                                check::Channel(p, check::kBlue)) / 3;
-    p = check::Rgb(multipliers[0] * gray >> 8, multipliers[1] * gray >> 8, multipliers[2] * gray >> 8);
+                                check::Channel(p, check::kBlue)) /
+                               3;
+    p = check::Rgb(multipliers[0] * gray >> 8, multipliers[1] * gray >> 8,
+                   multipliers[2] * gray >> 8);
   }
   return out;
 }
@@ -26,15 +28,17 @@ Picture Tinted(const Picture& in, const std::uint32_t (&multipliers)[3]) {
 // the one above it.
 Picture Blurred(const Picture& in) {
   Picture out = in;
-  const auto level = [&](int x, int y, int shift) { return check::Channel(in.At(x, y), shift) & 0xF8; };
+  const auto level = [&](int x, int y, int shift) {
+    return check::Channel(in.At(x, y), shift) & 0xF8;
+  };
   for (int y = 1; y < in.height - 1; ++y) {
     for (int x = 0; x < in.width; ++x) {
       std::uint32_t p = 0;
       for (int shift : kShifts) {
         const std::uint32_t left = level(x > 0 ? x - 1 : x + 1, y, shift);
         const std::uint32_t right = level(x < in.width - 1 ? x + 1 : x - 1, y, shift);
-        const std::uint32_t sum = 4 * level(x, y, shift) + left + right + level(x, y - 1, shift) +
-                                  level(x, y + 1, shift);
+        const std::uint32_t sum =
+            4 * level(x, y, shift) + left + right + level(x, y - 1, shift) + level(x, y + 1, shift);
         p |= sum / 8 << shift;
       }
       out.At(x, y) = p;
@@ -60,7 +64,8 @@ Picture Brighter(const Picture& in, std::uint32_t rate) {
   Picture out = in;
   for (std::uint32_t& p : out.pixels) {
     std::uint32_t r = 0;
-    for (int shift : kShifts) r |= std::min<std::uint32_t>(check::Channel(p, shift) * rate >> 8, 255) << shift;
+    for (int shift : kShifts)
+      r |= std::min<std::uint32_t>(check::Channel(p, shift) * rate >> 8, 255) << shift;
     p = r;
   }
   return out;
@@ -83,7 +88,8 @@ void Check(char** argv) {
   const int h = in.height;
   if (w < 4 || h < 4) throw Failure("the picture is too small to blur");
   const auto expect = [&](const Picture& expected, const char* name) {
-    check::ExpectSameRgb(expected, check::ReadSavedBmp(folder + name, expected.width, expected.height),
+    check::ExpectSameRgb(expected,
+                         check::ReadSavedBmp(folder + name, expected.width, expected.height),
                          folder + name);
   };
   expect(Tinted(in, {256, 220, 170}), "effects_gray.bmp");

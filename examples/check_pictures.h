@@ -178,9 +178,11 @@ constexpr int StretchedIndex(int j, int s, int d) {
 }
 
 // The same for the mirrored blits, counted from the right end for columns
-// and from the top for rows.
+// and from the top for rows. Stretched to more than twice the source's
+// size, the stepping's last pixels would fall one past the rectangle's end,
+// and the blits repeat its last column (row) there instead.
 constexpr int MirroredIndex(int j, int s, int d) {
-  return j * (s / d) + std::max(0, CeilDiv(2 * j * (s % d) - d, 2 * d));
+  return std::min(s - 1, j * (s / d) + std::max(0, CeilDiv(2 * j * (s % d) - d, 2 * d)));
 }
 
 // Where the red, green or blue of expected and actual differ: the count and

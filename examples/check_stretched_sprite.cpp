@@ -1,7 +1,9 @@
 // Checks stretched_sprite's picture against the two blits worked out from
 // the sprite's file: each destination pixel reads the source pixel the
 // stepping rule names, and pixels of the key colour (the sprite's top-left
-// pixel) leave the background.
+// pixel) leave the background. Load draws the sprite over black; its partly
+// transparent pixels must be black, so that they stay black whatever the
+// rounding.
 #include "check_pictures.h"
 
 namespace {
@@ -12,7 +14,13 @@ using check::Picture;
 constexpr std::uint32_t kBackground = 0x336699;
 
 void Check(char** argv) {
-  const Picture sprite = check::ReadBmp(argv[1]);
+  Picture sprite = check::ReadStoredPng(argv[1]);
+  for (std::uint32_t& p : sprite.pixels) {
+    if (check::Channel(p, check::kAlpha) != 255 && (p & 0xFFFFFF) != 0) {
+      throw Failure("the sprite has a partly transparent pixel that is not black");
+    }
+    p = check::Channel(p, check::kAlpha) == 255 ? p & 0xFFFFFF : 0;
+  }
   const Picture written = check::ReadSavedBmp(argv[2], 320, 200);
   const std::uint32_t key = sprite.At(0, 0);
   Picture expected(320, 200, kBackground);
@@ -25,20 +33,20 @@ void Check(char** argv) {
       expected.At(x, y) = pixel;
     }
   };
-  // 190 x 96 at (8, 8).
-  for (int j = 0; j < 96; ++j) {
-    for (int i = 0; i < 190; ++i) {
-      draw(8 + i, 8 + j,
-           sprite.At(check::StretchedIndex(i, sprite.width, 190),
-                     check::StretchedIndex(j, sprite.height, 96)));
+  // 150 x 150 at (10, 25).
+  for (int j = 0; j < 150; ++j) {
+    for (int i = 0; i < 150; ++i) {
+      draw(10 + i, 25 + j,
+           sprite.At(check::StretchedIndex(i, sprite.width, 150),
+                     check::StretchedIndex(j, sprite.height, 150)));
     }
   }
-  // Mirrored, 100 x 90 at (230, 100).
-  for (int j = 0; j < 90; ++j) {
-    for (int i = 0; i < 100; ++i) {
-      draw(230 + i, 100 + j,
-           sprite.At(sprite.width - 1 - check::MirroredIndex(i, sprite.width, 100),
-                     check::MirroredIndex(j, sprite.height, 90)));
+  // Mirrored, 96 x 120 at (250, 40).
+  for (int j = 0; j < 120; ++j) {
+    for (int i = 0; i < 96; ++i) {
+      draw(250 + i, 40 + j,
+           sprite.At(sprite.width - 1 - check::MirroredIndex(i, sprite.width, 96),
+                     check::MirroredIndex(j, sprite.height, 120)));
     }
   }
   if (skipped == 0) throw Failure("the sprite shows no pixel of its key colour");
@@ -48,5 +56,5 @@ void Check(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return check::Run("check_stretched_sprite", argc, argv, 2, "SPRITE.bmp OUTPUT.bmp", Check);
+  return check::Run("check_stretched_sprite", argc, argv, 2, "SPRITE.png OUTPUT.bmp", Check);
 }

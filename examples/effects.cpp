@@ -18,11 +18,11 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(effects PRIVATE dusk::dusk).
+#include <dusk/dusk.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <dusk/dusk.h>
 
 namespace {
 
@@ -49,6 +49,33 @@ std::int32_t CopyOf(const dusk::Surface& from, dusk::Surface& to) {
   return to.Blt(from, 0, 0);
 }
 
+// Saves picture turned a quarter turn counter-clockwise.
+int SaveTurned(const dusk::Surface& picture, const std::filesystem::path& fileName) {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  picture.GetSize(width, height);
+  // RotateBlt turns about an anchor of the unturned rectangle (0 is its
+  // top-left corner) by an angle of 512 steps a turn, counter-clockwise. A
+  // quarter turn (128) about the top-left corner placed at (0, width) fills
+  // a canvas of height x width.
+  dusk::Surface turned;
+  if (std::int32_t r = turned.Create(height, width); r != 0) {
+    return Fail("cannot create the turned canvas", r);
+  }
+  constexpr std::int32_t kQuarterTurn = 128;
+  constexpr std::int32_t kUnscaled = 65536;  // the scale in 16.16 fixed point
+  constexpr std::int32_t kTopLeft = 0;
+  if (std::int32_t r = turned.GetImpl()->RotateBlt(picture, nullptr, 0, width, kQuarterTurn,
+                                                   kUnscaled, kTopLeft, nullptr);
+      r != 0) {
+    return Fail("the turn failed", r);
+  }
+  if (std::int32_t r = turned.Save(fileName.string()); r != 0) {
+    return Fail("cannot write " + fileName.string(), r);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +99,8 @@ int main(int argc, char** argv) {
     if (std::int32_t r = CopyOf(picture, copy); r != 0) return Fail("cannot copy the picture", r);
     if (std::int32_t r = effect(copy); r != 0) return Fail(std::string(what) + " failed", r);
     const std::string outputName = (outputFolder / fileName).string();
-    if (std::int32_t r = copy.Save(outputName); r != 0) return Fail("cannot write " + outputName, r);
+    if (std::int32_t r = copy.Save(outputName); r != 0)
+      return Fail("cannot write " + outputName, r);
     return 0;
   };
 
@@ -103,23 +131,5 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // RotateBlt turns about an anchor of the unturned rectangle (0 is its
-  // top-left corner) by an angle of 512 steps a turn, counter-clockwise. A
-  // quarter turn (128) about the top-left corner placed at (0, width) fills
-  // a canvas of height x width.
-  dusk::Surface turned;
-  if (std::int32_t r = turned.Create(height, width); r != 0) {
-    return Fail("cannot create the turned canvas", r);
-  }
-  constexpr std::int32_t kQuarterTurn = 128;
-  constexpr std::int32_t kUnscaled = 65536;  // the scale in 16.16 fixed point
-  constexpr std::int32_t kTopLeft = 0;
-  if (std::int32_t r = turned.GetImpl()->RotateBlt(picture, nullptr, 0, width, kQuarterTurn,
-                                                   kUnscaled, kTopLeft, nullptr);
-      r != 0) {
-    return Fail("the turn failed", r);
-  }
-  const std::string turnedName = (outputFolder / "effects_turned.bmp").string();
-  if (std::int32_t r = turned.Save(turnedName); r != 0) return Fail("cannot write " + turnedName, r);
-  return 0;
+  return SaveTurned(picture, outputFolder / "effects_turned.bmp");
 }

@@ -4,7 +4,7 @@
 //
 //   stretched_sprite [SPRITE [OUTPUT_FOLDER]]
 //
-// SPRITE is any picture dusk loads (default pal8.bmp: run the program in a
+// SPRITE is any picture dusk loads (default ball.png: run the program in a
 // copy of dusk's examples/ folder, such as the build/examples that ./run.sh
 // makes). OUTPUT_FOLDER (default: the current folder) is created when
 // missing and receives stretched_sprite.bmp, 320 x 200.
@@ -16,11 +16,11 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(stretched_sprite PRIVATE dusk::dusk).
+#include <dusk/dusk.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <dusk/dusk.h>
 
 namespace {
 
@@ -40,14 +40,15 @@ int Fail(const std::string& what, std::int32_t result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string spriteName = argc > 1 ? argv[1] : "pal8.bmp";
+  const std::string spriteName = argc > 1 ? argv[1] : "ball.png";
   const std::filesystem::path outputFolder = argc > 2 ? argv[2] : ".";
   std::error_code error;
   std::filesystem::create_directories(outputFolder, error);
   if (error) return Fail("cannot create " + outputFolder.string() + ": " + error.message());
 
-  // Load drops the picture's alpha and takes the colour key from its
-  // top-left pixel: the keyed blits leave out every pixel of that colour.
+  // Load draws the picture over black, dropping its alpha, and takes the
+  // colour key from its top-left pixel: the keyed blits leave out every
+  // pixel of that colour (here the black around the ball).
   dusk::Surface sprite;
   if (std::int32_t r = sprite.Load(spriteName); r != 0) {
     return Fail("cannot load " + spriteName, r);
@@ -63,20 +64,21 @@ int main(int argc, char** argv) {
   // A stretched blit reads, for each destination pixel, one source pixel
   // picked by integer stepping: no filtering, so the colour key still
   // matches exactly.
-  const dusk::Size grown{190, 96};
-  if (std::int32_t r = canvas.BltKeyed(sprite, 8, 8, nullptr, &grown); r != 0) {
+  const dusk::Size grown{150, 150};
+  if (std::int32_t r = canvas.BltKeyed(sprite, 10, 25, nullptr, &grown); r != 0) {
     return Fail("the stretched blit failed", r);
   }
-  // The mirrored blits live on the implementation. This one is narrowed,
-  // made taller, and cut at the canvas's right edge.
-  const dusk::Size narrowed{100, 90};
-  if (std::int32_t r = canvas.GetImpl()->BltKeyedMirror(sprite, 230, 100, nullptr, &narrowed, nullptr);
+  // The mirrored blits live on the implementation. This one is stretched
+  // more in height than in width, and cut at the canvas's right edge.
+  const dusk::Size tall{96, 120};
+  if (std::int32_t r = canvas.GetImpl()->BltKeyedMirror(sprite, 250, 40, nullptr, &tall, nullptr);
       r != 0) {
     return Fail("the mirrored blit failed", r);
   }
 
   // Save writes a 24-bit BMP whatever the name's extension.
   const std::string outputName = (outputFolder / "stretched_sprite.bmp").string();
-  if (std::int32_t r = canvas.Save(outputName); r != 0) return Fail("cannot write " + outputName, r);
+  if (std::int32_t r = canvas.Save(outputName); r != 0)
+    return Fail("cannot write " + outputName, r);
   return 0;
 }
