@@ -23,11 +23,11 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(alpha_sprite PRIVATE dusk::dusk).
-#include <dusk/dusk.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <dusk/dusk.h>
 
 namespace {
 

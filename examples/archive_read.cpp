@@ -24,8 +24,6 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(archive_read PRIVATE dusk::dusk).
-#include <dusk/dusk.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +31,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <dusk/dusk.h>
 
 namespace {
 
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   dusk::Surface picture;
   if (std::int32_t r = picture.Load(inArchive); r != 0) return Fail("cannot load " + inArchive, r);
   const std::string outputName = (outputFolder / "archive_member.bmp").string();
-  if (std::int32_t r = picture.Save(outputName); r != 0)
+  if (std::int32_t r = picture.Save(outputName); r != 0) {
     return Fail("cannot write " + outputName, r);
+  }
   return 0;
 }

@@ -18,11 +18,11 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(effects PRIVATE dusk::dusk).
-#include <dusk/dusk.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <dusk/dusk.h>
 
 namespace {
 
@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
     if (std::int32_t r = CopyOf(picture, copy); r != 0) return Fail("cannot copy the picture", r);
     if (std::int32_t r = effect(copy); r != 0) return Fail(std::string(what) + " failed", r);
     const std::string outputName = (outputFolder / fileName).string();
-    if (std::int32_t r = copy.Save(outputName); r != 0)
+    if (std::int32_t r = copy.Save(outputName); r != 0) {
       return Fail("cannot write " + outputName, r);
+    }
     return 0;
   };
 

@@ -16,11 +16,11 @@
 // the first for the shared library, the second for the static one; or in
 // CMake: find_package(dusk REQUIRED) and
 // target_link_libraries(stretched_sprite PRIVATE dusk::dusk).
-#include <dusk/dusk.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <dusk/dusk.h>
 
 namespace {
 
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
 
   // Save writes a 24-bit BMP whatever the name's extension.
   const std::string outputName = (outputFolder / "stretched_sprite.bmp").string();
-  if (std::int32_t r = canvas.Save(outputName); r != 0)
+  if (std::int32_t r = canvas.Save(outputName); r != 0) {
     return Fail("cannot write " + outputName, r);
+  }
   return 0;
 }
