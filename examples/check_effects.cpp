@@ -13,19 +13,19 @@ constexpr int kShifts[] = {check::kRed, check::kGreen, check::kBlue};
 Picture Tinted(const Picture& in, const std::uint32_t (&multipliers)[3]) {
   Picture out = in;
   for (std::uint32_t& p : out.pixels) {
-    const std::uint32_t gray = (check::Channel(p, check::kRed) + check::Channel(p, check::kGreen) +
-                                check::Channel(p, check::kBlue)) /
-                               3;
+    const std::uint32_t sum = check::Channel(p, check::kRed) + check::Channel(p, check::kGreen) +
+                              check::Channel(p, check::kBlue);
+    const std::uint32_t gray = sum / 3;
     p = check::Rgb(multipliers[0] * gray >> 8, multipliers[1] * gray >> 8,
                    multipliers[2] * gray >> 8);
   }
   return out;
 }
 
-// Four times the pixel and once each neighbour, the missing side's neighbour
-// counted twice at the left and right edges, over 8, on the channels with
-// their low three bits cleared. The top row stays; the bottom row repeats
-// the one above it.
+// Four times the pixel and once each of its four neighbours, over 8, on the
+// channels with their low three bits cleared; in the leftmost and rightmost
+// columns the one horizontal neighbour counts twice. The top row stays; the
+// bottom row repeats the one above it.
 Picture Blurred(const Picture& in) {
   Picture out = in;
   const auto level = [&](int x, int y, int shift) {
@@ -60,12 +60,14 @@ Picture Mosaic(const Picture& in, int left, int top, int right, int bottom, int 
   return out;
 }
 
+// Each channel times rate over 256, held at 255.
 Picture Brighter(const Picture& in, std::uint32_t rate) {
   Picture out = in;
   for (std::uint32_t& p : out.pixels) {
     std::uint32_t r = 0;
-    for (int shift : kShifts)
+    for (int shift : kShifts) {
       r |= std::min<std::uint32_t>(check::Channel(p, shift) * rate >> 8, 255) << shift;
+    }
     p = r;
   }
   return out;

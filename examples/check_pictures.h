@@ -39,6 +39,7 @@ inline std::uint32_t Be32(const Bytes& b, std::size_t at) {
   return std::uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
+// A byte of a pixel: shift is kRed, kGreen, kBlue or kAlpha.
 constexpr std::uint32_t Channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 constexpr std::uint32_t Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
   return red << 16 | green << 8 | blue;
