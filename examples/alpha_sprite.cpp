@@ -12,9 +12,9 @@
 //
 // The Windows build decodes PNG files with the system's picture loader.
 // Windows' own reads no PNG files (the program then fails to load the
-// sprite); Wine's keeps only whether a pixel is transparent: alpha below 128
-// becomes 0 and the rest 255, so the shadow turns into a hard-edged black
-// patch.
+// sprite); Wine's keeps only whether a pixel is transparent: alpha from
+// 128 on becomes 255 and lower alpha 0, so the shadow turns into a
+// hard-edged black patch.
 //
 // Build it against an installed dusk (add PREFIX/lib/pkgconfig to
 // PKG_CONFIG_PATH, or PREFIX to CMAKE_PREFIX_PATH, for another prefix):
