@@ -21,13 +21,13 @@ enum class PictureKind {
 };
 
 enum class LoadFailure {
-  kNone,         // it loads
-  kMissing,      // neither on disk nor in its folder's archive
-  kUnreadable,   // found, but reading it failed
-  kNotAPicture,  // no kind accepts it
-  kDamaged,      // a known kind whose data is cut short or broken
-  kTooLarge,     // its size is beyond what a picture may have
-  kNoMemory,
+  kNone = 0,         // it loads
+  kMissing = 1,      // neither on disk nor in its folder's archive
+  kUnreadable = 2,   // found, but reading it failed
+  kNotAPicture = 3,  // no kind accepts it
+  kDamaged = 4,      // a known kind whose data is cut short or broken
+  kTooLarge = 5,     // its size is beyond what a picture may have
+  kNoMemory = 6,
 };
 
 struct PictureInfo {
