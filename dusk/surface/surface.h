@@ -52,12 +52,12 @@ constexpr std::uint32_t DestinationMultiplier(std::uint32_t level) {
 /// Blits take the source as a Surface and draw it onto this surface (the
 /// destination) with its top-left corner, or that of \p srcRect, at (\p x,
 /// \p y). The optional arguments are pointers, null when absent:
-/// - \p srcRect: the part of the source to draw (null: all of it). It must
-///   lie inside the source; an empty one draws nothing.
+/// - \p srcRect: the part of the source to draw (null: all of it). One that
+///   is empty or reaches outside the source draws nothing.
 /// - \p dstSize: the size to stretch that part to (null: unscaled). Stretching
 ///   samples without filtering (the main page gives the column rule); a
 ///   size equal to the part's is the unscaled blit; a zero or negative
-///   width or height draws nothing.
+///   width or height, or one beyond 2^30, draws nothing.
 /// - \p clip: the part of this surface that may be written (null: all of it);
 ///   it is cut to this surface.
 ///

@@ -53,11 +53,12 @@ struct BltState {
 ///
 /// Blits take the arguments ISurface describes: the source handle, the
 /// position (\p x, \p y) of the source's top-left corner (of \p srcRect's
-/// when given) on this surface, an optional \p srcRect that must lie inside
-/// the source, an optional stretch size \p dstSize and an optional \p clip
-/// cut to this surface. Each blit returns 0, whether or not anything was
-/// drawn; it draws nothing when the source is empty, \p srcRect is empty,
-/// \p dstSize has a side of 0 or less, or nothing falls inside the clip.
+/// when given) on this surface, an optional \p srcRect of the source, an
+/// optional stretch size \p dstSize and an optional \p clip cut to this
+/// surface. Each blit returns 0, whether or not anything was drawn; it draws
+/// nothing when the source is empty, \p srcRect is empty or reaches outside
+/// the source, \p dstSize has a side of 0 or less, or nothing falls inside
+/// the clip.
 /// In the rules below s is the source pixel, d the destination pixel, K
 /// the source's colour key, and a channel is red, green or blue.
 ///
