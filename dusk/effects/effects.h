@@ -1,8 +1,8 @@
 /// \file
 /// Surface effects: what this folder offers. The alpha-channel operations,
 /// quad-mapped, rotated and displacement blits and the filters are members of
-/// SurfaceImpl (surface/surface_impl.h); this header adds DisplacementMap and
-/// the gray tint (effects/gray_tint.h).
+/// SurfaceImpl (dusk/surface/surface_impl.h); this header adds DisplacementMap
+/// and the gray tint (dusk/effects/gray_tint.h).
 ///
 /// Where the operations go beyond their basic contract:
 /// - Quad-mapped blits: a clip reaching outside the destination is cut to it.
