@@ -261,7 +261,8 @@ class SurfaceImpl {
   /// Every one returns 0.
   ///@{
 
-  /// Writes the sampled source pixels that differ from K. \p spanMode 0:
+  /// Writes the sampled source pixels that differ from the source's colour
+  /// key (all 32 bits). \p spanMode 0:
   /// the last pixel of each destination row samples the right edge's
   /// source point; any other value: each row stops one step short of it.
   virtual std::int32_t QuadBltKeyed(const Surface& src, const std::array<Point, 4>& srcPoints,
@@ -292,7 +293,8 @@ class SurfaceImpl {
   ///@}
 
   /// Draws \p srcRect (null: the whole source) scaled and turned about an
-  /// anchor, skipping source pixels equal to K (QuadBltKeyedFromRect).
+  /// anchor, skipping source pixels equal to the source's colour key
+  /// (QuadBltKeyedFromRect).
   ///
   /// The scaled rectangle, \p scale / 65536 times the source's size rounded
   /// to the nearest pixel (16.16: 65536 keeps the size), has its top-left
