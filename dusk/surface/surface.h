@@ -55,7 +55,7 @@ constexpr std::uint32_t DestinationMultiplier(std::uint32_t level) {
 /// - \p srcRect: the part of the source to draw (null: all of it). One that
 ///   is empty or reaches outside the source draws nothing.
 /// - \p dstSize: the size to stretch that part to (null: unscaled). Stretching
-///   samples without filtering (the main page gives the column rule); a
+///   samples without filtering (\ref sampling gives the column rule); a
 ///   size equal to the part's is the unscaled blit; a zero or negative
 ///   width or height, or one beyond 2^30, draws nothing.
 /// - \p clip: the part of this surface that may be written (null: all of it);
@@ -178,7 +178,7 @@ class ISurface {
   ///
   /// Anchors: 0 centre, 1 top-left, 2 top-right, 3 bottom-left,
   /// 4 bottom-right. Note that RotateBlt numbers its anchors otherwise
-  /// (0 top-left ... 4 centre). The centre of a w x h source is at
+  /// (0 top-left ... 4 centre; \ref anchors). The centre of a w x h source is at
   /// (w / 2, h / 2) rounded down: anchor 0 at (50, 50) puts a 10 x 7 source's
   /// top-left corner at (45, 47). Draws with this object's BltByRate and
   /// \p level; on a Surface that is a rate 0-256, where 256 is BltAuto and 0

@@ -159,7 +159,7 @@ class SurfaceImpl {
   /// As the operation without "Mirror" in its name, with every source row
   /// read from its right end to its left: the source's rightmost column
   /// lands at \p x. Stretched, the mirrored forms start half a source pixel
-  /// in (the main page gives the rule), and beyond twice the source's width
+  /// in (\ref sampling gives the rule), and beyond twice the source's width
   /// (height) the last destination pixels repeat the rectangle's leftmost
   /// column (bottom row). Always 0.
   virtual std::int32_t BltKeyedMirror(const Surface& src, std::int32_t x, std::int32_t y,
@@ -302,7 +302,7 @@ class SurfaceImpl {
   /// (128 a quarter), counter-clockwise on screen; only angle mod 512
   /// counts. It turns about the anchor: 0 top-left, 1 top-right,
   /// 2 bottom-left, 3 bottom-right, 4 centre. Note that BltAnchored numbers
-  /// its anchors otherwise (0 is its centre). 0, also when nothing falls
+  /// its anchors otherwise (0 is its centre; \ref anchors). 0, also when nothing falls
   /// inside \p clip; -2 and nothing drawn for any other anchor.
   virtual std::int32_t RotateBltKeyed(const Surface& src, const Rect* srcRect, std::int32_t x,
                                       std::int32_t y, std::int32_t angle, std::int32_t scale,
