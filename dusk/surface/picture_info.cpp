@@ -3,7 +3,6 @@
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
 #include "dusk/platform/file.h"
-#include "dusk/platform/picture.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
 
