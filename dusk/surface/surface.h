@@ -369,8 +369,9 @@ class Surface final : public ISurface {
   /// and for pictures with a pixel whose alpha is below 255. The colour key
   /// is set from the top-left pixel as by Load. On Windows, where the
   /// system's picture loader draws JPEG, PNG and GIF pictures itself, their
-  /// alpha comes from drawing them over black and over white: exact, with
-  /// the colours of partly transparent pixels within rounding.
+  /// alpha comes from drawing them over black and over white: the alpha the
+  /// loader draws, exactly, with the colours of partly transparent pixels
+  /// within rounding (Wine's loader draws a PNG's alpha as all or nothing).
   ///
   /// The result is the LoadFailure value of the cause: 0 loaded; 1 missing
   /// (also an empty name); 2 found but not readable; 3 not a picture;
