@@ -1,5 +1,5 @@
-// The packed blit family, written once over a vector type V (Vec128, the
-// SSE2 form, or Vec64, the MMX form): the pixel rules, which combine
+// The packed blit family, written once over a vector type V (Vec256, the
+// AVX2 form, Vec128, the SSE2 form, or Vec64, the MMX form): the pixel rules, which combine
 // V::kPixels source pixels with as many destination pixels (lane i = pixel
 // i), and the row that drives them.
 #pragma once

@@ -2,15 +2,18 @@
 // a family of pixel rules, Rules (surface_impl_family_inl.h lists what it
 // names). The members are defined in surface_impl_family_inl.h, which only a
 // family's own .cpp includes, to instantiate them there: each family is
-// compiled with its own file's instruction flags, and nowhere else.
+// compiled with its own file's instruction flags, and nowhere else. Base is
+// the class whose blit family this one replaces: SurfaceImpl, or for a wider
+// form of the packed family the packed class itself, so that every form is
+// a SurfaceImplMmx.
 #pragma once
 
 #include "dusk/surface/surface.h"
 
 namespace dusk {
 
-template <class Rules>
-class SurfaceImplFamily : public SurfaceImpl {
+template <class Rules, class Base = SurfaceImpl>
+class SurfaceImplFamily : public Base {
  public:
   std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
                         const Size* dstSize, const Rect* clip) override;

@@ -53,6 +53,9 @@ struct PackedRules {
 
 template class SurfaceImplFamily<PackedRules>;
 
+SurfaceImplMmx::SurfaceImplMmx() = default;
+SurfaceImplMmx::~SurfaceImplMmx() = default;
+
 }  // namespace dusk
 
 #endif  // defined(__MMX__)
