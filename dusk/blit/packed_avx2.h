@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dusk/platform/types.h"
@@ -18,11 +19,20 @@ struct Vec256 {
   __m256i v;
 
   static constexpr int kPixels = 8;
+  // Bytes to align destination rows to, or 0 (packed_rules.h, LeadTo).
+  static constexpr std::size_t kAlign = 32;
   static Vec256 Load(const Pixel32* p) {
     return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
   }
   static void Store(Pixel32* p, Vec256 a) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v);
+  }
+  // s[cols[i]] in lane i: eight loads and inserts, which ran at one and a
+  // half times the speed of the gather instruction on the processors
+  // measured (bench/blit_bench, stretched rows).
+  static Vec256 Gather(const Pixel32* s, const std::int32_t* cols) {
+    const auto at = [&](int i) { return static_cast<int>(s[cols[i]]); };
+    return {_mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7))};
   }
   // One pixel in lane 0, the other lanes 0.
   static Vec256 Load1(Pixel32 p) {

@@ -35,6 +35,8 @@ struct Avx2Rules {
   using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
   template <bool kMirror, class Rule>
   using Row = packed::PackedRow<kMirror, Vec, Rule>;
+  template <class Rule>
+  using Stepped = packed::SteppedRow<Vec, Rule>;
   static constexpr MoveRow<Vec> kMove{};
 
   static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }

@@ -116,6 +116,8 @@ class SurfaceImplFamily : public Base {
   template <bool kMirror, class Rule>
   static auto RowOf(Rule rule);
   template <class Rule>
+  static auto SteppedOf(Rule rule);
+  template <class Rule>
   static auto Keyed(const Surface& src, Rule rule);
   template <class Rule>
   static auto KeyedRgb(const Surface& src, Rule rule);

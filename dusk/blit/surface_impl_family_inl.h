@@ -3,7 +3,8 @@
 // - the stateless rules kCopy, kRgb, kKeepAlpha, kHalf, kAdd, kSub, kAlpha;
 // - the rule types Blend {dst, src} with its WeightsOf(multiplier),
 //   AlphaBlend {tables}, and Keyed<Rule> and KeyedRgb<Rule> {key, rule};
-// - Row<kMirror, Rule> {rule}, a row as blit::Walk takes it;
+// - Row<kMirror, Rule> {rule}, an unscaled row as blit::Walk takes it, and
+//   Stepped<Rule> {rule}, a stepped one;
 // - kMove, the row of an unscaled Blt (blit/row_move.h);
 // - ColorRow(d, w, color, rule), for AddColor and SubColor;
 // - Finish(), run after every blit and colour pass.
@@ -19,6 +20,12 @@ template <class Rules, class Base>
 template <bool kMirror, class Rule>
 auto SurfaceImplFamily<Rules, Base>::RowOf(Rule rule) {
   return typename Rules::template Row<kMirror, Rule>{rule};
+}
+
+template <class Rules, class Base>
+template <class Rule>
+auto SurfaceImplFamily<Rules, Base>::SteppedOf(Rule rule) {
+  return typename Rules::template Stepped<Rule>{rule};
 }
 
 template <class Rules, class Base>
@@ -48,15 +55,14 @@ std::int32_t SurfaceImplFamily<Rules, Base>::Run(const Surface& src, std::int32_
   return r;
 }
 
-// Stepped rows go through the normal row: Walk has gathered their source
-// pixels in destination order already.
+// Stepped rows read their columns in destination order, mirrored or not.
 template <class Rules, class Base>
 template <bool kMirror, class Rule>
 std::int32_t SurfaceImplFamily<Rules, Base>::Draw(const Surface& src, std::int32_t x, std::int32_t y,
                                             const Rect* srcRect, const Size* dstSize,
                                             const Rect* clip, Rule rule) {
   return Run<kMirror>(src, x, y, srcRect, dstSize, clip, RowOf<kMirror>(rule),
-                      RowOf<kNormal>(rule));
+                      SteppedOf(rule));
 }
 
 template <class Rules, class Base>
@@ -90,14 +96,14 @@ std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyed(const Surface& src, std::i
 }
 
 // Unscaled rows are one move each (overlapping rows of a surface blitted
-// onto itself move as with memmove, in both variants); stepped rows copy the
-// gathered pixels with the family's own row.
+// onto itself move as with memmove, in both variants); stepped rows copy
+// with the family's own stepped row.
 template <class Rules, class Base>
 std::int32_t SurfaceImplFamily<Rules, Base>::Blt(const Surface& src, std::int32_t x, std::int32_t y,
                                            const Rect* srcRect, const Size* dstSize,
                                            const Rect* clip) {
   return Run<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kMove,
-                      RowOf<kNormal>(Rules::kCopy));
+                      SteppedOf(Rules::kCopy));
 }
 
 template <class Rules, class Base>

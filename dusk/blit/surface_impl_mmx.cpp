@@ -36,6 +36,8 @@ struct PackedRules {
   using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
   template <bool kMirror, class Rule>
   using Row = packed::PackedRow<kMirror, Vec, Rule>;
+  template <class Rule>
+  using Stepped = packed::SteppedRow<Vec, Rule>;
 #if defined(__SSE2__)
   static constexpr blit::MoveRow<Vec> kMove{};
 #else
