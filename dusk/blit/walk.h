@@ -21,36 +21,6 @@ namespace dusk::blit {
 // Mirrored stepping wider than twice the source steps one column past the
 // rectangle's left end (and one row past its bottom); those positions repeat
 // the rectangle's leftmost column (bottom row), so nothing outside it is read.
-template <bool kMirror>
-class ColumnStepper {
- public:
-  explicit ColumnStepper(const BltState& st)
-      : st_(st), sx_(kMirror ? st.srcRect.right : st.srcRect.left), h_(st.xError) {}
-
-  // The source columns of the next n destination pixels.
-  void Next(std::int32_t* cols, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      if constexpr (kMirror) {
-        cols[i] = std::max(sx_ - 1, st_.srcRect.left);
-        sx_ -= st_.xStep;
-      } else {
-        cols[i] = sx_;
-        sx_ += st_.xStep;
-      }
-      h_ += st_.xFraction;
-      if (h_ >= 0) {
-        sx_ += kMirror ? -1 : 1;
-        h_ -= st_.xDenominator;
-      }
-    }
-  }
-
- private:
-  const BltState& st_;
-  std::int32_t sx_;
-  std::int32_t h_;
-};
-
 template <bool kMirror, class Row, class Span>
 void Walk(SurfaceImpl& dst, const SurfaceImpl& src, const Row& row, const Span& span) {
   const BltState& st = dst.GetBltState();
@@ -65,10 +35,37 @@ void Walk(SurfaceImpl& dst, const SurfaceImpl& src, const Row& row, const Span& 
     }
     return;
   }
+  // The column stepping, local to each instantiation: files built with wider
+  // instruction flags instantiate Walk with their own rows.
+  std::int32_t sx = 0;
+  std::int32_t h = 0;
+  const auto restart = [&] {
+    sx = kMirror ? s.right : s.left;
+    h = st.xError;
+  };
+  const auto next = [&](std::int32_t* out, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      if constexpr (kMirror) {
+        out[i] = std::max(sx - 1, s.left);
+        sx -= st.xStep;
+      } else {
+        out[i] = sx;
+        sx += st.xStep;
+      }
+      h += st.xFraction;
+      if (h >= 0) {
+        sx += kMirror ? -1 : 1;
+        h -= st.xDenominator;
+      }
+    }
+  };
   constexpr std::int32_t kColumns = 2048;
   std::int32_t cols[kColumns];
   const bool once = w <= kColumns;
-  if (once) ColumnStepper<kMirror>(st).Next(cols, w);
+  if (once) {
+    restart();
+    next(cols, w);
+  }
   const std::int32_t lastRow = s.bottom - 1;
   std::int32_t sy = s.top;
   std::int32_t v = st.yError;
@@ -77,10 +74,10 @@ void Walk(SurfaceImpl& dst, const SurfaceImpl& src, const Row& row, const Span& 
     if (once) {
       span(dRows[y] + d.left, sRow, cols, w);
     } else {
-      ColumnStepper<kMirror> columns(st);
+      restart();
       for (std::int32_t x = 0; x < w; x += kColumns) {
         const std::int32_t n = std::min(kColumns, w - x);
-        columns.Next(cols, n);
+        next(cols, n);
         span(dRows[y] + d.left + x, sRow, cols, n);
       }
     }
