@@ -63,9 +63,12 @@ void Run(benchmark::State& state, TintForm form, std::int32_t w, std::int32_t h,
 }
 
 void RegisterAll() {
-  for (const auto& [w, h] : kSizes) {
+  for (const auto& wh : kSizes) {
+    const std::int32_t w = wh[0], h = wh[1];
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    for (const auto& [form, name] : kForms) {
+    for (const auto& named : kForms) {
+      const TintForm form = named.first;
+      const char* const name = named.second;
       const std::string suffix = std::string(":") + name + "/" + size;
       benchmark::RegisterBenchmark(("gray" + suffix).c_str(), [=](benchmark::State& s) {
         Run(s, form, w, h, [](Picture& p, TintForm f) { p.Gray(f); });
