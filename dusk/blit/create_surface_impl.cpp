@@ -53,10 +53,14 @@ std::unique_ptr<SurfaceImpl> CreatePackedSurfaceImpl(PackedForm form) {
 
 // The packed family is built for x86 (AVX2, SSE2 or MMX form). Elsewhere
 // CpuLevel reports a level without MMX, and the portable family serves
-// every level.
+// every level. Levels 3 and 4 get the packed family whatever processor this
+// is; the AVX2 form only where it runs.
 std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel) {
 #if defined(__MMX__)
-  if (cpuLevel >= 3) return CreatePackedSurfaceImpl(BestPackedForm());
+  if (cpuLevel >= 3) {
+    if (BestPackedForm() == PackedForm::kAvx2) return CreatePackedSurfaceImpl(PackedForm::kAvx2);
+    return platform::TryMake<SurfaceImplMmx>();
+  }
 #else
   (void)cpuLevel;
 #endif
