@@ -147,11 +147,15 @@ std::int32_t LeadTo(const Pixel32* d, std::int32_t w) {
 }
 
 // A row of w pixels: one pixel at a time up to the alignment the form
-// wants, then two registers per step, then one, then the rest one pixel at
-// a time. Mirrored rows read s[w - 1 - i] for d[i], gathering each block's
+// wants, then kRegisters registers per step, then one, then the rest one
+// pixel at a time. Mirrored rows read s[w - 1 - i] for d[i], gathering each block's
 // source pixels from right to left into the lanes.
 template <bool kMirror, class V, class Rule>
 struct PackedRow {
+  // 64 bytes a step where the registers are 16 bytes or wider (the loop's
+  // own instructions cost as much as a copy's on rows in the caches), two
+  // registers with the eight of MMX.
+  static constexpr int kRegisters = V::kPixels >= 4 ? 16 / V::kPixels : 2;
   Rule rule;
   static V Source(const Pixel32* s, std::int32_t w, std::int32_t i) {
     return kMirror ? Reverse(V::Load(s + (w - V::kPixels - i))) : V::Load(s + i);
@@ -163,13 +167,12 @@ struct PackedRow {
     constexpr std::int32_t n = V::kPixels;
     std::int32_t i = 0;
     for (const std::int32_t lead = LeadTo<V>(d, w); i < lead; ++i) One(d, s, w, i);
-    for (; i + 2 * n <= w; i += 2 * n) {
-      const V s0 = Source(s, w, i);
-      const V s1 = Source(s, w, i + n);
-      const V d0 = V::Load(d + i);
-      const V d1 = V::Load(d + i + n);
-      V::Store(d + i, rule(s0, d0));
-      V::Store(d + i + n, rule(s1, d1));
+    for (; i + kRegisters * n <= w; i += kRegisters * n) {
+      V out[kRegisters];
+      for (int r = 0; r < kRegisters; ++r) {
+        out[r] = rule(Source(s, w, i + r * n), V::Load(d + i + r * n));
+      }
+      for (int r = 0; r < kRegisters; ++r) V::Store(d + i + r * n, out[r]);
     }
     for (; i + n <= w; i += n) V::Store(d + i, rule(Source(s, w, i), V::Load(d + i)));
     for (; i < w; ++i) One(d, s, w, i);

@@ -38,11 +38,10 @@ struct PackedRules {
   using Row = packed::PackedRow<kMirror, Vec, Rule>;
   template <class Rule>
   using Stepped = packed::SteppedRow<Vec, Rule>;
-#if defined(__SSE2__)
-  static constexpr blit::MoveRow<Vec> kMove{};
-#else
-  static constexpr blit::LibraryMoveRow kMove{};
-#endif
+  // The portable family's move: its 32-byte blocks (two SSE2 registers
+  // each) outran a loop of single registers, and the 32-bit target's
+  // library move outruns MMX.
+  static constexpr blit::PortableMoveRow kMove{};
 
   static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
   template <class Rule>
