@@ -148,13 +148,13 @@ std::int32_t LeadTo(const Pixel32* d, std::int32_t w) {
 
 // A row of w pixels: one pixel at a time up to the alignment the form
 // wants, then kRegisters registers per step, then one, then the rest one
-// pixel at a time. Mirrored rows read s[w - 1 - i] for d[i], gathering each block's
-// source pixels from right to left into the lanes.
+// pixel at a time. Mirrored rows read s[w - 1 - i] for d[i], gathering each
+// block's source pixels from right to left into the lanes.
 template <bool kMirror, class V, class Rule>
 struct PackedRow {
-  // 64 bytes a step where the registers are 16 bytes or wider (the loop's
-  // own instructions cost as much as a copy's on rows in the caches), two
-  // registers with the eight of MMX.
+  // 64 bytes a step with registers of 16 bytes or more: on rows in the
+  // caches the loop's own instructions cost as much as the pixels' work.
+  // MMX keeps two registers a step.
   static constexpr int kRegisters = V::kPixels >= 4 ? 16 / V::kPixels : 2;
   Rule rule;
   static V Source(const Pixel32* s, std::int32_t w, std::int32_t i) {
