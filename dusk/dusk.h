@@ -1,5 +1,6 @@
-// dusk: 32-bit surfaces, blits, effects, picture decoding, the archive-aware
-// file reader and the batch engine. Including this header gives all of them.
+/// \file
+/// dusk: 32-bit surfaces, blits, effects, picture decoding, the archive-aware
+/// file reader and the batch engine. Including this header gives all of them.
 #pragma once
 
 #include "dusk/batch/batch.h"

@@ -1,9 +1,10 @@
-// The batch engine: what this folder offers. For every name of a list it
-// writes a day, an evening and a night variant of the picture, each the
-// picture placed at the top-left corner of a black 640 x 480 canvas, turned
-// to gray and tinted, as a 24-bit bitmap file. The names run on a pool of
-// worker threads; the files written are, byte for byte, those of processing
-// the names one after the other in list order.
+/// \file
+/// The batch engine: what this folder offers. For every name of a list it
+/// writes a day, an evening and a night variant of the picture, each the
+/// picture placed at the top-left corner of a black 640 x 480 canvas, turned
+/// to gray and tinted, as a 24-bit bitmap file. The names run on a pool of
+/// worker threads; the files written are, byte for byte, those of processing
+/// the names one after the other in list order.
 #pragma once
 
 #include <array>
@@ -24,17 +25,21 @@
 
 namespace dusk {
 
+/// The list the batch tool reads from the current folder.
 inline constexpr const char* kListFileName = "back.lst";
-inline constexpr std::int32_t kCanvasWidth = 640;
-inline constexpr std::int32_t kCanvasHeight = 480;
+inline constexpr std::int32_t kCanvasWidth = 640;   ///< Width of every variant, in pixels.
+inline constexpr std::int32_t kCanvasHeight = 480;  ///< Height of every variant, in pixels.
 
+/// One lighting variant: its tint and the suffix of its files.
 struct Variant {
-  GrayTint tint;
-  // "_昼.bmp" and its siblings, in code page 932 and in UTF-8.
+  GrayTint tint;  ///< The gray tint of the variant.
+  /// "_昼.bmp" and its siblings, in code page 932 and in UTF-8.
   std::string_view suffixCp932;
-  std::string_view suffixUtf8;
+  std::string_view suffixUtf8;  ///< The suffix in UTF-8.
 };
 
+/// The day, evening and night variants, in the order their files are
+/// written: tints (221, 255, 204), (255, 204, 85), (102, 102, 204).
 inline constexpr std::array<Variant, 3> kVariants{{
     {kDayTint, "_\x92\x8B.bmp", "_\xE6\x98\xBC.bmp"},
     {kEveningTint, "_\x97\x5B.bmp", "_\xE5\xA4\x95.bmp"},
@@ -43,32 +48,33 @@ inline constexpr std::array<Variant, 3> kVariants{{
 
 // ---- Lists ---------------------------------------------------------------
 
-// The six C-locale whitespace bytes; bytes 0x80 and above never separate.
+/// The six C-locale whitespace bytes; bytes 0x80 and above never separate.
 constexpr bool IsListSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Longer than any path either system opens (4096 bytes on Linux, 32767
-// characters on Windows), so no name that could name a file is refused.
+/// Longer than any path either system opens (4096 bytes on Linux, 32767
+/// characters on Windows), so no name that could name a file is refused.
 inline constexpr std::size_t kMaxNameLength = 32768;
 
-// A name of more than kMaxNameLength bytes: it names no file, so it fails
-// alone and writes nothing.
+/// A name of more than kMaxNameLength bytes: it names no file, so it fails
+/// alone and writes nothing.
 constexpr bool IsNameTooLong(std::string_view name) { return name.size() > kMaxNameLength; }
 
-// Reads the next name; false when only whitespace is left. A name longer
-// than kMaxNameLength is kept as its first kMaxNameLength + 1 bytes and the
-// rest of it is skipped, so no list holds more than that in memory.
+/// Reads the next whitespace-separated name of \p in into \p name; false
+/// when only whitespace is left. A name longer
+/// than kMaxNameLength is kept as its first kMaxNameLength + 1 bytes and the
+/// rest of it is skipped, so no list holds more than that in memory.
 bool ExtractName(std::istream& in, std::string& name);
 
-// A list file read in blocks, with ExtractName's rule. Only a regular file
-// opens: a device or a folder holds no list (a list linked to an endless
-// device would never end).
+/// A list file read in blocks, with ExtractName's rule. Only a regular file
+/// opens: a device or a folder holds no list (a list linked to an endless
+/// device would never end).
 class NameList {
  public:
-  // False when the file cannot be opened as a regular file.
+  /// False when the file cannot be opened as a regular file.
   bool Open(std::string_view fileName);
-  // The next name; false at the end of the list or on a read error.
+  /// The next name; false at the end of the list or on a read error.
   bool Next(std::string& name);
 
  private:
@@ -80,33 +86,38 @@ class NameList {
   bool ended_ = true;
 };
 
-// The name up to its first '.', or the whole name without one.
+/// The name up to its first '.', or the whole name without one: the stem the
+/// suffixes are put after. A dot in a folder's name counts too.
 std::string_view StemOf(std::string_view name);
 
-// The suffix in the character set of the given code page.
+/// The suffix in the character set of the given code page.
 std::string_view SuffixFor(const Variant& variant, platform::CodePage page);
 
-// The suffixes' character set of the batch tool: on Windows the names are
-// byte strings of the ANSI code page and the suffixes always the code page
-// 932 bytes; POSIX follows the locale.
+/// The suffixes' character set of the batch tool: on Windows the names are
+/// byte strings of the ANSI code page and the suffixes always the code page
+/// 932 bytes; POSIX follows the locale.
 platform::CodePage OutputCodePage();
 
 // ---- The fused variant pass ------------------------------------------------
 
-// The bytes Blt, TintRect and Save give for a picture on the black canvas,
-// computed without the canvas: the gray levels once per picture, then each
-// variant's tinted rows straight into the file's bytes. The buffers are kept
-// from one picture to the next.
+/// The bytes Blt, TintRect and Save give for a picture on the black canvas,
+/// computed without the canvas: the gray levels once per picture, then each
+/// variant's tinted rows straight into the file's bytes. The buffers are kept
+/// from one picture to the next.
 class VariantPass {
  public:
-  // The gray levels of the canvas with source copied to (x, y), clipped as
-  // Blt clips. An empty source leaves the canvas black. Throws
-  // std::bad_alloc when the buffers cannot be had.
+  /// The gray levels of the canvas with \p source copied to (\p x, \p y),
+  /// clipped as Blt clips. An empty source leaves the canvas black. Throws
+  /// std::bad_alloc when the buffers cannot be had, the one exception the
+  /// library lets out.
   void SetPicture(const Surface& source, std::int32_t x = 0, std::int32_t y = 0,
                   TintForm form = BestTintForm());
-  // The whole bitmap file of the canvas tinted by tint.
+  /// The whole 24-bit bitmap file of the canvas tinted by \p tint, valid
+  /// until the next call.
   std::span<const std::uint8_t> FileBytes(GrayTint tint, TintForm form = BestTintForm());
-  // Writes those bytes with FileImage::Write; its result.
+  /// Writes those bytes to \p fileName with FileImage::Write; its result (0
+  /// written, 1 not opened or created, 2 writing failed, 3 closing or putting
+  /// in place failed).
   std::int32_t Write(std::string_view fileName, GrayTint tint);
 
  private:
@@ -118,44 +129,65 @@ class VariantPass {
 
 // ---- The engine ------------------------------------------------------------
 
-// The processors the process may run on (its CPU affinity), at least 1.
+/// The processors the process may run on (its CPU affinity), at least 1.
 std::uint32_t AvailableProcessors();
 
-// What became of one name; reported once per name.
+/// What became of one name; reported once per name.
+///
+/// A picture that does not load still gives three black files; a name
+/// whose files cannot be written (for example because their folder does
+/// not exist) gives none, with saveResult 1. To tell why a picture did not
+/// load, ask ProbePicture(name).failure.
 struct BatchItem {
-  std::size_t index = 0;        // position in the names given
-  std::string_view name;        // valid during the report only
-  std::int32_t loadResult = 0;  // Surface::Load's result: 0 loaded, else its failure code
-  std::int32_t saveResult = 0;  // 0 when all three files were written, else the first failure
-  bool noMemory = false;        // the name failed on no memory
-  bool nameTooLong = false;     // longer than kMaxNameLength: nothing loaded or written
+  std::size_t index = 0;  ///< Position in the names given.
+  std::string_view name;  ///< The name; valid during the report only.
+  /// Surface::Load's result: 0 loaded; else its code (1 for every cause of a
+  /// picture that is not kbi), and 1 for a name too long.
+  std::int32_t loadResult = 0;
+  /// 0 when all three files were written, else FileImage::Write's result
+  /// for the first that was not (1 not opened or created, 2 writing failed,
+  /// 3 closing or putting in place failed), and 1 for a name too long.
+  std::int32_t saveResult = 0;
+  /// The name failed on no memory: some or none of its files were written.
+  bool noMemory = false;
+  /// Longer than kMaxNameLength: nothing loaded or written.
+  bool nameTooLong = false;
 };
 
+/// How RunBatchNames and RunBatchSource run.
 struct BatchOptions {
-  std::string outputPrefix;        // put before every stem ("" = the current folder)
-  std::uint32_t workers = 0;       // 0: AvailableProcessors()
-  std::uint64_t memoryBudget = 0;  // 0: DefaultMemoryBudget()
-  platform::CodePage page = platform::CodePage::kSingleByte;  // the suffixes' character set
-  // Called from any worker, never two at once, in no fixed order; it must not
-  // throw (a worker whose report throws stops).
+  std::string outputPrefix;   ///< Put before every stem ("" = the current folder).
+  std::uint32_t workers = 0;  ///< Worker threads; 0: AvailableProcessors().
+  /// Bytes the pictures being loaded may hold at once; 0: DefaultMemoryBudget().
+  std::uint64_t memoryBudget = 0;
+  platform::CodePage page = platform::CodePage::kSingleByte;  ///< The suffixes' character set.
+  /// Called from any worker, never two at once, in no fixed order; it must not
+  /// throw (a worker whose report throws stops). Empty: no reports.
   std::function<void(const BatchItem&)> onItemDone;
 };
 
-// 1 GiB, or a quarter of the machine's memory when that is less.
+/// 1 GiB, or a quarter of the machine's memory when that is less.
 std::uint64_t DefaultMemoryBudget();
 
-// The names in order, from 0 on; false when none is left.
+/// The names in order, from 0 on; false when none is left.
 using NameSource = std::function<bool(std::string& name)>;
 
-// Processes the names with the outputs of processing them one by one in list
-// order. A name waits for the earlier names whose input or outputs may be
-// the same file as its own (README: the ordering rule); the pictures being
-// loaded share the memory budget.
+/// Writes the three variants of every name with the outputs of processing
+/// them one by one in list order.
+///
+/// Each name's files are its stem (StemOf) after options.outputPrefix,
+/// followed by the variants' suffixes. A name waits for the earlier names
+/// whose input or outputs may be the same file as its own; the pictures
+/// being loaded share the memory budget. Returns when every name is done;
+/// failures are reported through options.onItemDone only.
 void RunBatchNames(std::span<const std::string> names, const BatchOptions& options);
+/// RunBatchNames over the names \p names gives, drawn as the workers need
+/// them.
 void RunBatchSource(const NameSource& names, const BatchOptions& options);
 
-// The batch tool: "back.lst" of the current folder, the suffixes of the
-// system's code page; a missing list writes nothing.
+/// The batch tool: every name of "back.lst" of the current folder, on all
+/// processors, the suffixes of the system's code page (OutputCodePage); a
+/// missing list writes nothing. Reports nothing.
 void RunBatch();
 
 }  // namespace dusk

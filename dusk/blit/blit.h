@@ -1,19 +1,20 @@
-// Blitting: what this folder offers. The two SurfaceImpl variants, portable
-// (SurfaceImplPlain) and packed (SurfaceImplMmx), and the clipping and
-// stepping that every blit shares (ClipBlt and ClipBltMirror, members of
-// SurfaceImpl, declared with it).
-//
-// Rules a caller can rely on beyond the per-operation results:
-// - A blit draws nothing (its clipping step gives 1) when the source has no
-//   implementation or no pixels, when srcRect is empty or reaches outside the
-//   source surface, and when the stretch size is zero or negative.
-// - A mirrored stretch to more than twice the source's width (height)
-//   repeats the rectangle's leftmost column (bottom row) for the last
-//   destination pixels; nothing outside the rectangle is read.
-// - Blitting a surface onto itself with overlapping areas gives results
-//   that depend on the variant, except for unscaled Blt: in both, each row
-//   moves as with memmove, top row first (rows already written are read as
-//   they now are).
+/// \file
+/// Blitting: what this folder offers. The two SurfaceImpl variants, portable
+/// (SurfaceImplPlain) and packed (SurfaceImplMmx), and the clipping and
+/// stepping that every blit shares (ClipBlt and ClipBltMirror, members of
+/// SurfaceImpl, declared with it).
+///
+/// Rules a caller can rely on beyond the per-operation results:
+/// - A blit draws nothing (its clipping step gives 1) when the source has no
+///   implementation or no pixels, when srcRect is empty or reaches outside the
+///   source surface, and when the stretch size is zero or negative.
+/// - A mirrored stretch to more than twice the source's width (height)
+///   repeats the rectangle's leftmost column (bottom row) for the last
+///   destination pixels; nothing outside the rectangle is read.
+/// - Blitting a surface onto itself with overlapping areas gives results
+///   that depend on the variant, except for unscaled Blt: in both, each row
+///   moves as with memmove, top row first (rows already written are read as
+///   they now are).
 #pragma once
 
 #include <memory>
@@ -32,14 +33,14 @@ enum class PackedForm {
   kAvx2,  ///< 256-bit AVX2, eight pixels: x86-64, where processor and system have it
 };
 
-/// Whether @p form is built into this program and runs on this processor.
+/// Whether \p form is built into this program and runs on this processor.
 bool HasPackedForm(PackedForm form);
 
 /// The widest form here, chosen once per process: the one CreateSurfaceImpl
 /// gives CPU levels 3 and 4.
 PackedForm BestPackedForm();
 
-/// A SurfaceImplMmx computing with @p form, for comparing the forms in one
+/// A SurfaceImplMmx computing with \p form, for comparing the forms in one
 /// process; null when HasPackedForm(form) is false or there is no memory.
 /// A SurfaceImplMmx constructed directly has the build's own form: SSE2, or
 /// MMX in builds without SSE2.

@@ -1,20 +1,24 @@
-// SurfaceImplFamily: the blit family and AddColor/SubColor written once over
-// a family of pixel rules, Rules (surface_impl_family_inl.h lists what it
-// names). The members are defined in surface_impl_family_inl.h, which only a
-// family's own .cpp includes, to instantiate them there: each family is
-// compiled with its own file's instruction flags, and nowhere else. Base is
-// the class whose blit family this one replaces: SurfaceImpl, or for a wider
-// form of the packed family the packed class itself, so that every form is
-// a SurfaceImplMmx.
+/// \file
+/// SurfaceImplFamily: the blit family and AddColor/SubColor written once over
+/// a family of pixel rules. Its members are compiled only in each family's
+/// own translation unit, with that family's instruction flags.
 #pragma once
 
 #include "dusk/surface/surface.h"
 
 namespace dusk {
 
+/// The blit family of SurfaceImpl computed by one set of pixel rules,
+/// \p Rules: the portable rules of SurfaceImplPlain or the packed ones of
+/// SurfaceImplMmx. Every operation behaves as SurfaceImpl documents it.
+/// \p Base is the class whose family this one replaces: SurfaceImpl, or for
+/// a wider form of the packed family SurfaceImplMmx itself, so that every
+/// form is a SurfaceImplMmx.
 template <class Rules, class Base = SurfaceImpl>
 class SurfaceImplFamily : public Base {
  public:
+  // The overrides carry SurfaceImpl's documentation.
+  /// \cond
   std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
                         const Size* dstSize, const Rect* clip) override;
   std::int32_t Blt(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
@@ -122,6 +126,7 @@ class SurfaceImplFamily : public Base {
   template <class Rule>
   static auto KeyedRgb(const Surface& src, Rule rule);
   static auto Blend(std::uint32_t dstMul, std::uint32_t srcMul);
+  /// \endcond
 };
 
 }  // namespace dusk

@@ -1,4 +1,4 @@
-// Blur when its row buffer cannot be obtained. This program replaces the
+// Blur and DisplacementMap when their arrays cannot be obtained. This program replaces the
 // non-throwing array allocation so that one chosen call fails.
 #include <gtest/gtest.h>
 
@@ -37,6 +37,17 @@ TEST(BlurNoMemoryTest, FailedRowBufferReturnsThreeAndChangesNothing) {
   EXPECT_EQ(testing::Pixels(s), before);
   EXPECT_EQ(s.GetImpl()->Blur(nullptr), 0);  // and it works again once memory is there
   EXPECT_NE(testing::Pixels(s), before);
+}
+
+TEST(BlurNoMemoryTest, DisplacementMapWithoutMemoryReturnsThreeAndStaysEmpty) {
+  DisplacementMap map;
+  ASSERT_EQ(map.Create(4, 4), 0);
+  failNextArray = true;
+  EXPECT_EQ(map.Create(8, 8), 3);
+  EXPECT_EQ(map.Width(), 0);
+  EXPECT_EQ(map.Height(), 0);
+  EXPECT_EQ(map.GetRows(), nullptr);
+  EXPECT_EQ(map.Create(8, 8), 0);
 }
 
 }  // namespace

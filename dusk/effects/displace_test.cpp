@@ -43,11 +43,14 @@ TEST(DisplacementMapTest, CreateSizesAndClears) {
   }
   EXPECT_EQ(map.GetRows()[1], map.GetRows()[0] + 3);  // rows are contiguous
 
+  // 1 a side that is not positive, 2 more entries than a signed 32-bit count.
   struct Case {
-    std::int32_t w, h;
-  } refused[] = {{0, 5}, {5, 0}, {-1, 5}, {5, INT32_MIN}, {65536, 65536}, {INT32_MAX, 2}};
+    std::int32_t w, h, result;
+  } refused[] = {{0, 5, 1}, {5, 0, 1}, {-1, 5, 1}, {5, INT32_MIN, 1},
+                 {65536, 65536, 2}, {INT32_MAX, 2, 2}};
   for (const Case& c : refused) {
-    EXPECT_EQ(map.Create(c.w, c.h), 1) << c.w << "x" << c.h;
+    ASSERT_EQ(map.Create(3, 2), 0);
+    EXPECT_EQ(map.Create(c.w, c.h), c.result) << c.w << "x" << c.h;
     EXPECT_EQ(map.Width(), 0);
     EXPECT_EQ(map.Height(), 0);
     EXPECT_EQ(map.GetRows(), nullptr);

@@ -1,8 +1,9 @@
-// The gray tint: a picture turned to gray and coloured by three multipliers,
-// which gives the batch run's day, evening and night variants their look.
-// Besides tinting surfaces in place, it offers the two row steps of the fused
-// variant pass: gray levels once per picture, then each tint straight into
-// the bytes of a 24-bit bitmap row.
+/// \file
+/// The gray tint: a picture turned to gray and coloured by three multipliers,
+/// which gives the batch run's day, evening and night variants their look.
+/// Besides tinting surfaces in place, it offers the two row steps of the fused
+/// variant pass: gray levels once per picture, then each tint straight into
+/// the bytes of a 24-bit bitmap row.
 #pragma once
 
 #include <cstdint>
@@ -12,58 +13,65 @@
 
 namespace dusk {
 
-// Multipliers 0-256 per channel; 256 keeps the gray level in that channel.
+/// A gray tint: multipliers 0-256 per channel; 256 keeps the gray level in
+/// that channel.
 struct GrayTint {
-  std::uint32_t red = 256;
-  std::uint32_t green = 256;
-  std::uint32_t blue = 256;
+  std::uint32_t red = 256;    ///< Multiplier of the red channel.
+  std::uint32_t green = 256;  ///< Multiplier of the green channel.
+  std::uint32_t blue = 256;   ///< Multiplier of the blue channel.
 
-  // g = (R + G + B) / 3; result (red x g >> 8, green x g >> 8, blue x g >> 8)
-  // with alpha 0. dst and src may be the same pixel.
+  /// g = (R + G + B) / 3; result (red x g >> 8, green x g >> 8, blue x g >> 8)
+  /// with alpha 0. dst and src may be the same pixel.
   void operator()(Pixel32* dst, const Pixel32* src) const { *dst = Apply(*src); }
 
+  /// The tinted pixel of \p s, as operator() writes it.
   constexpr Pixel32 Apply(Pixel32 s) const { return OfGray(GrayLevel(s)); }
 
+  /// The gray level of \p s: (R + G + B) / 3, rounded down; alpha is ignored.
   static constexpr std::uint32_t GrayLevel(Pixel32 s) {
     return (((s >> 16) & 0xFF) + ((s >> 8) & 0xFF) + (s & 0xFF)) / 3;
   }
-  // The tinted pixel of gray level g.
+  /// The tinted pixel of gray level \p g: each channel multiplier x g >> 8,
+  /// alpha 0.
   constexpr Pixel32 OfGray(std::uint32_t g) const {
     return ((red * g) >> 8) * 65536 + ((green * g) >> 8) * 256 + ((blue * g) >> 8);
   }
 };
 
-inline constexpr GrayTint kDayTint{221, 255, 204};
-inline constexpr GrayTint kEveningTint{255, 204, 85};
-inline constexpr GrayTint kNightTint{102, 102, 204};
+inline constexpr GrayTint kDayTint{221, 255, 204};      ///< The batch tool's day variant.
+inline constexpr GrayTint kEveningTint{255, 204, 85};   ///< The batch tool's evening variant.
+inline constexpr GrayTint kNightTint{102, 102, 204};    ///< The batch tool's night variant.
 
-// Tints rect (none: the whole surface), clipped to the surface, in place.
-// Always 0.
+/// Tints \p rect (null: the whole surface), clipped to the surface, in place;
+/// every alpha byte becomes 0. Always 0, also for an empty surface.
 std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect = nullptr);
 
-// Tints count pixels of one row in place.
+/// Tints \p count pixels of one row in place.
 void TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
 
-// The instruction sets the row steps are written in. Every form gives the
-// same bytes; the vector forms cover multipliers up to 256 and leave larger
-// ones to the portable rule.
+/// The instruction sets the row steps are written in. Every form gives the
+/// same bytes; the vector forms cover multipliers up to 256 and leave larger
+/// ones to the portable rule.
 enum class TintForm {
-  kPortable,
-  kSse2,  // x86-64
-  kMmx,   // x86 with MMX; the form of the 32-bit Windows target
-  kAvx2,  // x86-64 processors and systems with AVX2
+  kPortable,  ///< Plain C++, everywhere
+  kSse2,  ///< x86-64
+  kMmx,   ///< x86 with MMX; the form of the 32-bit Windows target
+  kAvx2,  ///< x86-64 processors and systems with AVX2
 };
 
-// Whether form is built into this program and runs on this processor.
+/// Whether \p form is built into this program and runs on this processor.
 bool HasTintForm(TintForm form);
-// The fastest form here, chosen once per process.
+/// The fastest form here, chosen once per process.
 TintForm BestTintForm();
 
-// gray[i] = (R + G + B) / 3 of src[i], for count pixels.
+/// gray[i] = (R + G + B) / 3 of src[i], for \p count pixels, in \p form (which
+/// must be one HasTintForm accepts).
 void GrayRow(const Pixel32* src, std::int32_t count, std::uint8_t* gray,
              TintForm form = BestTintForm());
 
-// Blue, green and red of GrayTint::OfGray(gray[i]), 3 x count bytes.
+/// Blue, green and red of GrayTint::OfGray(gray[i]) for \p count gray levels,
+/// 3 x count bytes into \p bgr, in \p form (which must be one HasTintForm
+/// accepts).
 void TintGrayRow(const std::uint8_t* gray, std::int32_t count, GrayTint tint, std::uint8_t* bgr,
                  TintForm form = BestTintForm());
 

@@ -1,4 +1,5 @@
-/* The interface between dusk and an image plug-in: what a plug-in library
+/** \file
+ * The interface between dusk and an image plug-in: what a plug-in library
  * exports and what the host passes. A plug-in author compiles against this
  * header alone; it is plain C so that a plug-in can be written in C or C++.
  *
@@ -51,7 +52,9 @@
 #define DUSK_PLUGIN_EXPORT __declspec(dllexport)
 #else
 #include <stdlib.h>
+/** The calling convention of the exports: __stdcall on 32-bit Windows. */
 #define DUSK_PLUGIN_CALL
+/** Makes a function an export of the plug-in library. */
 #define DUSK_PLUGIN_EXPORT __attribute__((visibility("default")))
 #endif
 
@@ -59,45 +62,52 @@
 extern "C" {
 #endif
 
-/* How many leading bytes IsSupported may read; shorter files are never
+/** How many leading bytes IsSupported may read; shorter files are never
  * offered to a plug-in. */
 enum { DUSK_PLUGIN_HEADER_BYTES = 2048 };
 
-/* The input flag: the buffer holds the whole file, the length is its size. */
+/** The input flag: the buffer holds the whole file, the length is its size. */
 enum { DUSK_PLUGIN_IN_MEMORY = 1 };
 
-/* What GetPictureInfo fills. The host reads width and height; text_info is
+/** What GetPictureInfo fills. The host reads width and height; text_info is
  * null or a block of text about the picture, which the host frees. */
 typedef struct DuskPluginPictureInfo {
-  int32_t left;
-  int32_t top;
-  int32_t width;
-  int32_t height;
-  uint16_t x_density;
-  uint16_t y_density;
-  int16_t color_depth;
-  void* text_info;
+  int32_t left;         /**< Position of the picture; not used by the host. */
+  int32_t top;          /**< Position of the picture; not used by the host. */
+  int32_t width;        /**< Width in pixels. */
+  int32_t height;       /**< Height in pixels. */
+  uint16_t x_density;   /**< Horizontal pixels per unit; not used by the host. */
+  uint16_t y_density;   /**< Vertical pixels per unit; not used by the host. */
+  int16_t color_depth;  /**< Bits per pixel; not used by the host. */
+  void* text_info;      /**< Null, or a block of text the host frees. */
 } DuskPluginPictureInfo;
 
-/* Never passed by this host; declared for completeness of the interface. */
+/** Never passed by this host; declared for completeness of the interface. */
 typedef int32_t(DUSK_PLUGIN_CALL* DuskPluginProgress)(int32_t done, int32_t total,
                                                       intptr_t data);
 
+/** The type of IsSupported: nonzero when the plug-in decodes the file whose
+ * first DUSK_PLUGIN_HEADER_BYTES bytes are at data; name is always null. */
 typedef int32_t(DUSK_PLUGIN_CALL DuskIsSupportedFn)(const char* name, const void* data);
 
+/** The type of GetPictureInfo: fills info for the file of length bytes at
+ * buffer (flag DUSK_PLUGIN_IN_MEMORY); 0 on success. */
 typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureInfoFn)(const char* buffer, int32_t length,
                                                        uint32_t flag,
                                                        DuskPluginPictureInfo* info);
 
+/** The type of GetPicture: decodes the file of length bytes at buffer into
+ * the info block and the pixel block described above; 0 on success. The
+ * host passes no progress callback. */
 typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureFn)(const char* buffer, int32_t length,
                                                    uint32_t flag, void** info_block,
                                                    void** pixel_block,
                                                    DuskPluginProgress progress,
                                                    intptr_t progress_data);
 
-/* A block of the kind the host frees, and the way to free one the plug-in
- * keeps. A fixed local-memory block's handle is its address, as a malloc
- * block's is. */
+/** A block of size bytes of the kind the host frees; null without memory.
+ * A fixed local-memory block's handle is its address, as a malloc block's
+ * is. */
 static inline void* DuskPluginAlloc(size_t size) {
 #if defined(_WIN32)
   return (void*)LocalAlloc(LMEM_FIXED, size);
@@ -106,6 +116,7 @@ static inline void* DuskPluginAlloc(size_t size) {
 #endif
 }
 
+/** Frees a block of DuskPluginAlloc that the plug-in keeps for itself. */
 static inline void DuskPluginFree(void* block) {
 #if defined(_WIN32)
   LocalFree((HLOCAL)block);
@@ -116,9 +127,9 @@ static inline void DuskPluginFree(void* block) {
 
 /* The three exports, declared here so that a plug-in's definitions are
  * checked against the types above. */
-DUSK_PLUGIN_EXPORT DuskIsSupportedFn IsSupported;
-DUSK_PLUGIN_EXPORT DuskGetPictureInfoFn GetPictureInfo;
-DUSK_PLUGIN_EXPORT DuskGetPictureFn GetPicture;
+DUSK_PLUGIN_EXPORT DuskIsSupportedFn IsSupported;       /**< Export: see DuskIsSupportedFn. */
+DUSK_PLUGIN_EXPORT DuskGetPictureInfoFn GetPictureInfo; /**< Export: see DuskGetPictureInfoFn. */
+DUSK_PLUGIN_EXPORT DuskGetPictureFn GetPicture;         /**< Export: see DuskGetPictureFn. */
 
 #ifdef __cplusplus
 }

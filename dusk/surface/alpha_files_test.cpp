@@ -221,6 +221,13 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
   std::vector<std::uint8_t> archive;
   ASSERT_TRUE(builder.Build(archive));
   Put("game/bg.dat", archive);
+  // A member whose bytes run past the end of its archive cannot be read.
+  ArchiveBuilder cutBuilder(ArchiveForm::kPlain);
+  ASSERT_TRUE(cutBuilder.Add("member.bmp", bmp.data(), static_cast<std::uint32_t>(bmp.size())));
+  std::vector<std::uint8_t> cutArchive;
+  ASSERT_TRUE(cutBuilder.Build(cutArchive));
+  cutArchive.resize(cutArchive.size() - 4);
+  Put("game/cut.dat", cutArchive);
 
   struct Case {
     const char* name;
@@ -250,6 +257,8 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
       {"notes.txt", testing::ToBytes("not a picture at all"), PictureKind::kUnknown, 0, 0, false,
        LoadFailure::kNotAPicture, false},
       {"missing.bmp", {}, PictureKind::kUnknown, 0, 0, false, LoadFailure::kMissing, false},
+      {"game/cut/member.bmp", {}, PictureKind::kUnknown, 0, 0, false, LoadFailure::kUnreadable,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +269,11 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
     EXPECT_EQ(info.height, c.height);
     EXPECT_EQ(info.hasAlpha, c.hasAlpha);
     EXPECT_EQ(info.failure, c.failure);
-    EXPECT_EQ(info.loadResult == 0, c.failure == LoadFailure::kNone);
+    // LoadWithAlpha's result is the cause's value.
+    EXPECT_EQ(info.loadResult, static_cast<std::int32_t>(c.failure));
+    Surface loaded;
+    EXPECT_EQ(loaded.LoadWithAlpha(Path(c.name)), static_cast<std::int32_t>(c.failure));
+    EXPECT_EQ(loaded.IsLoaded(), c.failure == LoadFailure::kNone);
     EXPECT_EQ(info.archive.empty(), !c.inArchive);
   }
   const PictureInfo member = ProbePicture(Path("game/bg/member.bmp"));

@@ -1,30 +1,84 @@
 // Loading a picture with its own transparency, for users of the alpha blits.
+// Its result names the cause of a failure (LoadFailure), since a caller that
+// keeps transparency is usually a tool that must tell its user why.
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
+#include "dusk/platform/picture_size.h"
 #include "dusk/surface/dib_bitmap.h"
+#include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {
+namespace {
+
+constexpr std::int32_t Code(LoadFailure failure) { return static_cast<std::int32_t>(failure); }
+
+// FileImage::Read's failures. 3 is a file beyond the largest block (or,
+// rarely, a block the heap could not give): for a picture, too large.
+LoadFailure ReadFailure(std::int32_t read) {
+  switch (read) {
+    case -1:
+    case 1: return LoadFailure::kMissing;
+    case 3: return LoadFailure::kTooLarge;
+    default: return LoadFailure::kUnreadable;
+  }
+}
+
+// A picture of a declared size that could not be held: a side that is not
+// positive is damage, a size the rules refuse too large; else the memory ran
+// out.
+LoadFailure HoldFailure(std::int64_t width, std::int64_t height) {
+  if (width <= 0 || height <= 0) return LoadFailure::kDamaged;
+  return platform::PictureSizeAllowed(width, height) ? LoadFailure::kNoMemory
+                                                     : LoadFailure::kTooLarge;
+}
+
+// A file that no decoder kind took: what its first bytes claim decides.
+LoadFailure RefusalFailure(const FileImage& file) {
+  const PictureSniff sniff = SniffPicture(file.GetContent(), file.GetContentSize());
+  if (sniff.format == PictureFormat::kUnknown) return LoadFailure::kNotAPicture;
+  if (sniff.width > 0 && sniff.height > 0 &&
+      !platform::PictureSizeAllowed(sniff.width, sniff.height)) {
+    return LoadFailure::kTooLarge;
+  }
+  return LoadFailure::kDamaged;
+}
+
+}  // namespace
 
 std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
   Release();
-  std::string extension = GetExtension(fileName);
-  ToLowerCase(extension);
-  if (extension == "kbi") return LoadKbi(fileName);
-
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
-  file.Read(fileName);
+  const std::int32_t read = file.Read(fileName);
+  if (read != 0) return Code(ReadFailure(read));
+  std::string extension = GetExtension(fileName);
+  ToLowerCase(extension);
+  if (extension == "kbi") {
+    switch (LoadKbiContent(file.GetContent(), file.GetContentSize())) {
+      case 0: return 0;
+      case 2: {
+        // Only a content of at least a header gets this far.
+        const KbiHeader header = ReadKbiHeader(file.GetContent());
+        return Code(HoldFailure(header.width, header.height));
+      }
+      default: return Code(LoadFailure::kDamaged);
+    }
+  }
+
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
-  if (!decoder || decoder->Load(&file) != 0) return 1;
+  if (!decoder) return Code(LoadFailure::kNoMemory);
+  if (decoder->Load(&file) != 0) return Code(RefusalFailure(file));
   std::int32_t width = 0;
   std::int32_t height = 0;
-  if (decoder->GetSize(&width, &height) != 0) return 2;
+  if (decoder->GetSize(&width, &height) != 0) return Code(LoadFailure::kDamaged);
   DibBitmap bitmap;
-  if (bitmap.Create(width, height, 32) != 0) return 1;
+  if (bitmap.Create(width, height, 32) != 0) return Code(HoldFailure(width, height));
   auto* bits = reinterpret_cast<Pixel32*>(bitmap.Bits());
-  if (decoder->Copy32(bits, width * 4) != 0 && decoder->Draw(bitmap.Dc()) != 0) return 1;
-  if (Allocate(width, height) != 0) return 3;
+  if (decoder->Copy32(bits, width * 4) != 0 && decoder->Draw(bitmap.Dc()) != 0) {
+    return Code(LoadFailure::kDamaged);
+  }
+  if (Allocate(width, height) != 0) return Code(HoldFailure(width, height));
 
   const std::size_t count = std::size_t(width) * std::size_t(height);
   Pixel32* p = GetPixels();
@@ -41,7 +95,7 @@ std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
 }
 
 std::int32_t Surface::LoadWithAlpha(std::string_view fileName) {
-  return impl_ ? impl_->LoadWithAlpha(fileName) : 1;
+  return impl_ ? impl_->LoadWithAlpha(fileName) : Code(LoadFailure::kNoMemory);
 }
 
 }  // namespace dusk

@@ -3,7 +3,6 @@
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
 #include "dusk/platform/file.h"
-#include "dusk/platform/picture.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
 
@@ -21,31 +20,17 @@ PictureKind KindOfFormat(PictureFormat format) {
   return PictureKind::kUnknown;
 }
 
-bool SizeAllowed(std::int64_t width, std::int64_t height) {
-  return platform::PictureSizeAllowed(width, height);
-}
-
-// A kbi file: its header decides the kind and the size, its load the rest.
+// A kbi file: its header tells the kind and the size.
 void ProbeKbi(const FileImage& file, PictureInfo& info) {
-  if (file.GetContentSize() < kKbiHeaderSize) {
-    info.failure = LoadFailure::kDamaged;
-    return;
-  }
+  if (file.GetContentSize() < kKbiHeaderSize) return;
   const KbiHeader header = ReadKbiHeader(file.GetContent());
   info.kind = header.compression == 0 ? PictureKind::kKbiRaw : PictureKind::kKbiCompressed;
   info.width = header.width;
   info.height = header.height;
-  if (info.loadResult == 0) return;
-  if (header.width <= 0 || header.height <= 0 || info.loadResult != 2) {
-    info.failure = LoadFailure::kDamaged;
-  } else {
-    info.failure = SizeAllowed(header.width, header.height) ? LoadFailure::kNoMemory
-                                                            : LoadFailure::kTooLarge;
-  }
 }
 
-// Any other file: the decoder names the kind that takes it, the first bytes
-// what it claims to be.
+// Any other file: the first bytes tell what it claims to be, the decoder
+// whether a plug-in takes it.
 void ProbeDecoded(FileImage& file, PictureInfo& info) {
   const PictureSniff sniff = SniffPicture(file.GetContent(), file.GetContentSize());
   info.kind = KindOfFormat(sniff.format);
@@ -53,24 +38,10 @@ void ProbeDecoded(FileImage& file, PictureInfo& info) {
   info.width = sniff.width;
   info.height = sniff.height;
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
-  if (!decoder) {
-    info.failure = LoadFailure::kNoMemory;
-    return;
-  }
-  const bool accepted = decoder->Load(&file) == 0;
-  if (accepted && decoder->ActiveKind() == ImageDecoder::Kind::kPlugin) {
+  if (decoder && decoder->Load(&file) == 0 &&
+      decoder->ActiveKind() == ImageDecoder::Kind::kPlugin) {
     info.kind = PictureKind::kPlugin;
     info.form.clear();
-  }
-  if (info.loadResult == 0) return;
-  if (!accepted && sniff.format == PictureFormat::kUnknown) {
-    info.failure = LoadFailure::kNotAPicture;
-  } else if (info.width > 0 && info.height > 0 && !SizeAllowed(info.width, info.height)) {
-    info.failure = LoadFailure::kTooLarge;
-  } else if (info.loadResult == 3) {
-    info.failure = LoadFailure::kNoMemory;
-  } else {
-    info.failure = LoadFailure::kDamaged;
   }
 }
 
@@ -78,15 +49,11 @@ void ProbeDecoded(FileImage& file, PictureInfo& info) {
 
 PictureInfo ProbePicture(std::string_view name) {
   PictureInfo info;
+  Surface surface;
+  info.loadResult = surface.LoadWithAlpha(name);
+  info.failure = static_cast<LoadFailure>(info.loadResult);
   FileImage file;
-  const std::int32_t read = file.Read(name);
-  if (read != 0) {
-    info.loadResult = 1;
-    info.failure = read == 1 || read == -1 ? LoadFailure::kMissing
-                   : read == 3             ? LoadFailure::kTooLarge
-                                           : LoadFailure::kUnreadable;
-    return info;
-  }
+  if (file.Read(name) != 0) return info;
   info.fileSize = file.GetContentSize();
   info.scrambled = file.IsScrambled();
   if (!platform::File::OpenForRead(NormalizePath(name)).IsOpen()) {
@@ -95,8 +62,6 @@ PictureInfo ProbePicture(std::string_view name) {
     info.archive = platform::SystemName(archive);
   }
 
-  Surface surface;
-  info.loadResult = surface.LoadWithAlpha(name);
   std::string extension = GetExtension(name);
   ToLowerCase(extension);
   if (extension == "kbi") {
@@ -110,7 +75,6 @@ PictureInfo ProbePicture(std::string_view name) {
     info.width = width;
     info.height = height;
     info.hasAlpha = surface.HasAlpha();
-    info.failure = LoadFailure::kNone;
   }
   return info;
 }

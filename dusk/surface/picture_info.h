@@ -1,6 +1,7 @@
-// What a picture file is and whether it loads, for tools that report on
-// files: where it was found, its kind, size and transparency, and, when it
-// does not load, why.
+/// \file
+/// What a picture file is and whether it loads, for tools that report on
+/// files: where it was found, its kind, size and transparency, and, when it
+/// does not load, why.
 #pragma once
 
 #include <cstdint>
@@ -9,52 +10,62 @@
 
 namespace dusk {
 
+/// What a file holds, as far as its bytes tell.
 enum class PictureKind {
-  kUnknown,        // no kind recognises the bytes
-  kBmp,            // a Windows bitmap (form tells which)
-  kJpeg,
-  kPng,
-  kGif,
-  kKbiRaw,         // the library's own format
-  kKbiCompressed,
-  kPlugin,         // decoded by a plug-in
+  kUnknown,        ///< No kind recognises the bytes.
+  kBmp,            ///< A Windows bitmap (PictureInfo::form tells which).
+  kJpeg,           ///< A JPEG picture.
+  kPng,            ///< A PNG picture.
+  kGif,            ///< A GIF picture (its first frame is loaded).
+  kKbiRaw,         ///< The library's own format, stored raw.
+  kKbiCompressed,  ///< The library's own format, LZSS compressed.
+  kPlugin,         ///< Decoded by a plug-in.
 };
 
+/// Why a picture does not load. The values are Surface::LoadWithAlpha's
+/// results, so a result converts to its cause with a static_cast.
 enum class LoadFailure {
-  kNone,         // it loads
-  kMissing,      // neither on disk nor in its folder's archive
-  kUnreadable,   // found, but reading it failed
-  kNotAPicture,  // no kind accepts it
-  kDamaged,      // a known kind whose data is cut short or broken
-  kTooLarge,     // its size is beyond what a picture may have
-  kNoMemory,
+  kNone = 0,         ///< It loads.
+  kMissing = 1,      ///< Neither on disk nor in its folder's archive (also an empty name).
+  kUnreadable = 2,   ///< Found, but reading it failed.
+  kNotAPicture = 3,  ///< No kind accepts it.
+  kDamaged = 4,      ///< A known kind whose data is cut short or broken.
+  kTooLarge = 5,     ///< Its size is beyond what a picture may have (PictureLimit).
+  kNoMemory = 6,     ///< The memory ran out while loading it.
 };
 
+/// What ProbePicture found about a file.
 struct PictureInfo {
-  // Empty when the file is on disk (or missing); else the archive that held
-  // it, as the system names it.
+  /// Empty when the file is on disk (or missing); else the archive that held
+  /// it, as the system names it.
   std::string archive;
-  PictureKind kind = PictureKind::kUnknown;
-  // A bitmap's header, depth and compression, a PNG's depth and colour type.
+  PictureKind kind = PictureKind::kUnknown;  ///< What the bytes are.
+  /// A bitmap's header, depth and compression, a PNG's depth and colour type;
+  /// empty for the other kinds.
   std::string form;
-  std::uint32_t fileSize = 0;  // content bytes, after restoring scrambled content
-  bool scrambled = false;
-  // The picture's size: the loaded one, else the one its header declares
-  // (0 when unknown).
+  std::uint32_t fileSize = 0;  ///< Content bytes, after restoring scrambled content.
+  bool scrambled = false;      ///< Whether the content was scrambled on disk.
+  /// The picture's width: the loaded one, else the one its header declares
+  /// (0 when unknown).
   std::int64_t width = 0;
-  std::int64_t height = 0;
-  bool hasAlpha = false;       // as Surface::LoadWithAlpha reports it
-  std::int32_t loadResult = 0;  // Surface::LoadWithAlpha's result
-  LoadFailure failure = LoadFailure::kNone;
+  std::int64_t height = 0;      ///< The picture's height, as width.
+  bool hasAlpha = false;        ///< As Surface::LoadWithAlpha reports it.
+  std::int32_t loadResult = 0;  ///< Surface::LoadWithAlpha's result.
+  LoadFailure failure = LoadFailure::kNone;  ///< The cause of a failed load, loadResult's value.
 };
 
-// Reads and loads the file named name (with Surface::LoadWithAlpha) and
-// tells what it found. Costs one load of the picture.
+/// Reads and loads the file named \p name (with Surface::LoadWithAlpha) and
+/// tells what it found: where it lies, its kind and size, and why it does
+/// not load. The way to learn why Surface::Load failed; costs one load of
+/// the picture and one read of the file. Never fails itself: a file that
+/// cannot be read gives kind kUnknown and its failure.
 PictureInfo ProbePicture(std::string_view name);
 
-// Short lower-case words for reports: "bmp", "jpeg", ..., "kbi (raw)";
-// "missing", "not a picture", "damaged", "too large", ...
+/// A short lower-case word for a kind, for reports: "bmp", "jpeg", "png",
+/// "gif", "kbi (raw)", "kbi (compressed)", "plug-in", "unknown".
 std::string_view PictureKindName(PictureKind kind);
+/// A short lower-case phrase for a failure, for reports: "loads", "missing",
+/// "cannot be read", "not a picture", "damaged", "too large", "no memory".
 std::string_view LoadFailureName(LoadFailure failure);
 
 }  // namespace dusk

@@ -1,6 +1,7 @@
-// Surfaces: what this folder offers. ISurface is the public contract of a
-// surface, Surface the handle that owns one SurfaceImpl chosen for the
-// processor, CpuLevel the processor level that chooses it.
+/// \file
+/// Surfaces: what this folder offers. ISurface is the public contract of a
+/// surface, Surface the handle that owns one SurfaceImpl chosen for the
+/// processor, CpuLevel the processor level that chooses it.
 #pragma once
 
 #include <cstdint>
@@ -13,105 +14,229 @@
 
 namespace dusk {
 
-// The limit on the pixels of a picture loaded from a file (default 2^27,
-// 16384 x 8192), and the test a loader applies before it allocates:
-// SetPictureLimit(pixels), PictureLimit(), PictureSizeAllowed(width, height).
-// platform/picture_size.h gives the rules; any thread may call them.
+/// \name The picture limit
+/// The limit on the pixels of a picture loaded from a file (default 2^27,
+/// 16384 x 8192), and the test a loader applies before it allocates:
+/// SetPictureLimit(pixels), PictureLimit(), PictureSizeAllowed(width, height).
+/// dusk/platform/picture_size.h gives the rules; any thread may call them.
+///@{
 using platform::PictureLimit;
 using platform::PictureSizeAllowed;
 using platform::SetPictureLimit;
+///@}
 
-// 1 no CPUID, 2 CPUID without MMX, 3 MMX, 4 MMX and conditional moves.
-// Computed once per process.
+/// The processor's level: 1 no CPUID, 2 CPUID without MMX, 3 MMX, 4 MMX and
+/// conditional moves.
+///
+/// Levels 3 and 4 get SurfaceImplMmx, 1 and 2 SurfaceImplPlain. Computed once
+/// per process, from any thread; on processors other than x86 always 1.
 std::int32_t CpuLevel();
 
-// The level a processor with these features has.
+/// The level a processor with these features has: \p hasCpuid whether it has
+/// the CPUID instruction, \p cpuidEdx the feature bits of CPUID function 1
+/// (bit 23 MMX, bit 15 conditional moves).
 std::int32_t CpuLevelFromFeatures(bool hasCpuid, std::uint32_t cpuidEdx);
 
-// An opacity level 0-255 as the pair of per-channel multipliers.
+/// The source multiplier of an opacity level 0-255: the level in each colour
+/// byte, level x 0x010101.
 constexpr std::uint32_t SourceMultiplier(std::uint32_t level) { return level * 0x010101u; }
+/// The destination multiplier of an opacity level 0-255: 255 - level in each
+/// colour byte, so that level 255 draws the source alone and 0 keeps the
+/// destination's weight at 255.
 constexpr std::uint32_t DestinationMultiplier(std::uint32_t level) {
   return 0xFFFFFFu - level * 0x010101u;
 }
 
+/// The contract of a surface: the operations a program calls on a Surface.
+///
+/// Blits take the source as a Surface and draw it onto this surface (the
+/// destination) with its top-left corner, or that of \p srcRect, at (\p x,
+/// \p y). The optional arguments are pointers, null when absent:
+/// - \p srcRect: the part of the source to draw (null: all of it). One that
+///   is empty or reaches outside the source draws nothing.
+/// - \p dstSize: the size to stretch that part to (null: unscaled). Stretching
+///   samples without filtering (\ref sampling gives the column rule); a
+///   size equal to the part's is the unscaled blit; a zero or negative
+///   width or height, or one beyond 2^30, draws nothing.
+/// - \p clip: the part of this surface that may be written (null: all of it);
+///   it is cut to this surface.
+///
+/// Blits return 0 whether or not anything was drawn, also when the source
+/// is empty. Multipliers are 0x00RRGGBB words with one weight 0-255 per
+/// channel: \p dstMul weights the destination pixel, \p srcMul the source
+/// pixel; each product is floored after dividing by 256, so 255 does not
+/// keep a channel exactly. A level is an opacity 0-255 turned into the pair
+/// (DestinationMultiplier, SourceMultiplier).
 class ISurface {
  public:
   virtual ~ISurface() = default;
+  /// Which kind of surface this is: 0 for the interface's default, 2 for a Surface.
   virtual std::int32_t GetKind() const { return 0; }
+  /// Copies the source, skipping every source pixel equal to the source's
+  /// colour key (all 32 bits compared; the key's alpha is 0).
+  ///
+  /// Every load sets the key from the picture's top-left pixel. A picture
+  /// loaded with its alpha keeps its alpha bytes, so only its pixels of
+  /// alpha 0 can equal the key. Always 0.
   virtual std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
                                 const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                                 const Rect* clip = nullptr) = 0;
+  /// Copies all 32 bits of every source pixel, alpha included. Always 0.
   virtual std::int32_t Blt(const Surface& src, std::int32_t x, std::int32_t y,
                            const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                            const Rect* clip = nullptr) = 0;
-  // Only the low byte of level counts.
+  /// BltKeyedBlend with the multipliers of an opacity level; only the low
+  /// byte of \p level counts (0x1FF acts as 0xFF). Its result.
   virtual std::int32_t BltKeyedLevel(const Surface& src, std::int32_t x, std::int32_t y,
                                      std::int32_t level, const Rect* srcRect = nullptr,
                                      const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  /// Blends source pixels that differ from the source's colour key:
+  /// per channel min(255, floor(s x srcMul / 256) + floor(d x dstMul / 256)),
+  /// alpha 0. Always 0.
   virtual std::int32_t BltKeyedBlend(const Surface& src, std::int32_t x, std::int32_t y,
                                      std::uint32_t dstMul, std::uint32_t srcMul,
                                      const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                                      const Rect* clip = nullptr) = 0;
+  /// BltBlend with the multipliers of an opacity level; only the low byte of
+  /// \p level counts. Its result.
   virtual std::int32_t BltLevel(const Surface& src, std::int32_t x, std::int32_t y,
                                 std::int32_t level, const Rect* srcRect = nullptr,
                                 const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  /// Blends every source pixel as BltKeyedBlend does, without the key test.
+  /// Always 0.
   virtual std::int32_t BltBlend(const Surface& src, std::int32_t x, std::int32_t y,
                                 std::uint32_t dstMul, std::uint32_t srcMul,
                                 const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                                 const Rect* clip = nullptr) = 0;
+  /// BltAlphaBlend with the multipliers of an opacity level; only the low
+  /// byte of \p level counts. Its result.
   virtual std::int32_t BltAlphaLevel(const Surface& src, std::int32_t x, std::int32_t y,
                                      std::int32_t level, const Rect* srcRect = nullptr,
                                      const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  /// Blends by the source pixel's alpha a, weighted by the two multipliers.
+  ///
+  /// Per channel, for a < 255 the source weight is floor(a x srcMul / 256)
+  /// and the destination weight 255 - floor(a x (255 - dstMul) / 256); an
+  /// opaque pixel (a = 255) blends exactly as BltBlend. A transparent pixel
+  /// (a = 0) still lowers each nonzero destination channel by one
+  /// (floor(d x 255 / 256)). Alpha written 0. The interface's default draws
+  /// nothing. Always 0.
   virtual std::int32_t BltAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
                                      std::uint32_t dstMul, std::uint32_t srcMul,
                                      const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                                      const Rect* clip = nullptr);
+  /// Draws the source over this surface by the source pixels' alpha.
+  ///
+  /// Alpha 255 copies the source's red, green and blue exactly, alpha 0
+  /// keeps the destination's exactly, and in between the weights are a and
+  /// 255 - a (SurfaceImplPlain) or a and 256 - a (SurfaceImplMmx), which
+  /// may differ by one in a channel. Alpha written 0. The interface's
+  /// default draws nothing. Always 0.
   virtual std::int32_t BltAlpha(const Surface& src, std::int32_t x, std::int32_t y,
                                 const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                                 const Rect* clip = nullptr);
+  /// The whole source, unscaled and without a clip rectangle, through
+  /// BltAlphaBlend with the multipliers of \p level (all of it counts:
+  /// 0-255 is the contract). Its result.
   virtual std::int32_t BltAlphaFade(const Surface& src, std::int32_t x, std::int32_t y,
                                     std::int32_t level) = 0;
+  /// Pixelates \p rect (cut to the surface; null: the whole surface) in
+  /// squares of \p block pixels from its top-left corner, each filled with
+  /// its own top-left pixel (all 32 bits); squares at the right and bottom
+  /// are cut to the rectangle. 0, also for an empty rectangle; -2 and
+  /// nothing changed for a block below 1.
   virtual std::int32_t Mosaic(std::int32_t block, const Rect* rect = nullptr) = 0;
+  /// Inverts red, green and blue of \p rect (cut to the surface; null: the
+  /// whole surface); alpha stays. Always 0.
   virtual std::int32_t Invert(const Rect* rect = nullptr) = 0;
+  /// The surface's width and height; (0, 0) for an empty surface.
   virtual void GetSize(std::int32_t& width, std::int32_t& height) const = 0;
+  /// True after a successful Load or LoadWithAlpha, false after a failed
+  /// one, Create and Release.
   virtual bool IsLoaded() const = 0;
+  /// Whether the alpha bytes are meaningful: BltAuto and BltByRate then draw
+  /// by alpha. The interface's default is false.
   virtual bool HasAlpha() const { return false; }
+  /// Fills \p rect (null: the whole surface) with 0: black, alpha 0. 1 and
+  /// nothing changed when the surface is empty, else 0.
   virtual std::int32_t Clear(const Rect* rect = nullptr) = 0;
+  /// Draws with one opacity: the interface's default takes \p level 0-255.
+  ///
+  /// A level of 255 or more is BltAuto; below that a source with HasAlpha
+  /// is drawn with BltAlphaLevel, any other with BltKeyedLevel (so level 0
+  /// still lowers the destination's channels, as a weight of 255 does).
+  /// Surface overrides it with the rate of SurfaceImpl::BltByRate. The
+  /// result of the blit it chose.
   virtual std::int32_t BltByRate(const Surface& src, std::int32_t x, std::int32_t y,
                                  std::int32_t level, const Rect* srcRect = nullptr,
                                  const Size* dstSize = nullptr, const Rect* clip = nullptr);
+  /// BltAlpha for a source with HasAlpha, BltKeyed for any other. Its result.
   virtual std::int32_t BltAuto(const Surface& src, std::int32_t x, std::int32_t y,
                                const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                                const Rect* clip = nullptr);
-  // Places src by an anchor: 0 centre, 1 top-left, 2 top-right, 3 bottom-left,
-  // 4 bottom-right. -1 without a source, -2 for any other anchor.
+  /// Draws the whole of \p src placed by an anchor point (\p x, \p y).
+  ///
+  /// Anchors: 0 centre, 1 top-left, 2 top-right, 3 bottom-left,
+  /// 4 bottom-right. Note that RotateBlt numbers its anchors otherwise
+  /// (0 top-left ... 4 centre; \ref anchors). The centre of a w x h source is at
+  /// (w / 2, h / 2) rounded down: anchor 0 at (50, 50) puts a 10 x 7 source's
+  /// top-left corner at (45, 47). Draws with this object's BltByRate and
+  /// \p level; on a Surface that is a rate 0-256, where 256 is BltAuto and 0
+  /// draws nothing. BltByRate's result; -1 without a source; -2 for any
+  /// other anchor, drawing nothing.
   virtual std::int32_t BltAnchored(const Surface* src, std::int32_t x, std::int32_t y,
                                    std::int32_t anchor, std::int32_t level);
+  /// Replaces the content with the picture of a file (Surface::Load).
   virtual std::int32_t Load(std::string fileName, bool flag = false) = 0;
+  /// Loads a picture from two files (not supported by Surface).
   virtual std::int32_t LoadPair(std::string fileName, std::string secondFileName,
                                 bool flag = false) = 0;
+  /// Frees the pixels: the surface is empty, IsLoaded and HasAlpha false; the
+  /// colour key stays. Always 0.
   virtual std::int32_t Release() = 0;
+  /// Sets the colour key to red x 65536 + green x 256 + blue (each 0-255),
+  /// alpha 0. Always 0.
   virtual std::int32_t SetColorKey(std::int32_t red, std::int32_t green, std::int32_t blue) = 0;
+  /// Sets the colour key to the red, green and blue of the pixel at (\p x,
+  /// \p y), alpha 0. 0; 1 and the key unchanged when the point lies outside
+  /// the surface.
   virtual std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) = 0;
+  /// Makes the surface \p width x \p height pixels, all 0 (Surface::Create).
+  /// The interface's default creates nothing and returns 1.
   virtual std::int32_t Create(std::int32_t width, std::int32_t height, std::int32_t third = 0) {
     (void)width, (void)height, (void)third;
     return 1;
   }
+  /// The opacity 0-255 at a point.
+  ///
+  /// The interface's default: 255 inside the surface, 0 outside. Surface:
+  /// with HasAlpha the pixel's alpha byte; without, 0 for a pixel equal to
+  /// the colour key (all 32 bits) and 255 for any other; 0 outside.
   virtual std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const;
 };
 
-// The surface handle. It owns one SurfaceImpl for its whole life and forwards
-// to it. Should the implementation itself not be allocatable (no memory), the
-// handle holds none: GetImpl() is null and every operation acts as on an
-// empty surface that cannot be filled (Create and Load fail with 1, blits and
-// filters draw nothing and return their "nothing done" results).
+/// The surface handle: a 32-bit picture in memory that a program creates,
+/// loads, draws on and saves.
+///
+/// It owns one SurfaceImpl for its whole life, SurfaceImplMmx or
+/// SurfaceImplPlain by CpuLevel, and forwards to it; the operations of
+/// SurfaceImpl that the handle does not forward are reached with GetImpl().
+/// Should the implementation itself not be allocatable (no memory), the
+/// handle holds none: GetImpl() is null and every operation acts as on an
+/// empty surface that cannot be filled (Create and Load fail with 1,
+/// LoadWithAlpha with 6, blits and filters draw nothing and return their
+/// "nothing done" results). Not copyable; one thread at a time.
 class Surface final : public ISurface {
  public:
+  /// An empty surface (0 x 0, colour key 0) with the implementation for
+  /// this processor.
   Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
+  /// Frees the implementation and its pixels.
   ~Surface() override;
 
+  /// 2, the kind of a Surface.
   std::int32_t GetKind() const override { return 2; }
   std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
                         const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
@@ -139,62 +264,140 @@ class Surface final : public ISurface {
   std::int32_t Invert(const Rect* rect = nullptr) override;
   void GetSize(std::int32_t& width, std::int32_t& height) const override;
   bool IsLoaded() const override;
+  /// Whether the alpha bytes are meaningful: true after loading a kbi file,
+  /// after LoadWithAlpha of a picture with a pixel whose alpha is below 255,
+  /// or when set through SurfaceImpl::AlphaFlag; false after Load of any
+  /// other picture, Create and Release.
   bool HasAlpha() const override;
   std::int32_t Clear(const Rect* rect = nullptr) override;
-  // rate 0-256: 0 draws nothing, 256 is BltAuto.
+  /// Draws with one rate 0-256 (SurfaceImpl::BltByRate): 0 draws nothing,
+  /// 256 is BltAuto, 1-255 blend by that weight. Its result, always 0.
   std::int32_t BltByRate(const Surface& src, std::int32_t x, std::int32_t y, std::int32_t rate,
                          const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                          const Rect* clip = nullptr) override;
   std::int32_t BltAuto(const Surface& src, std::int32_t x, std::int32_t y,
                        const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
                        const Rect* clip = nullptr) override;
+  /// Replaces the content with the picture of the file \p fileName, found on
+  /// disk or in its folder's archive.
+  ///
+  /// The name's extension (after the last '.' of its last component,
+  /// compared in lower case) picks the route: "kbi" reads the library's own
+  /// format, with its alpha; any other name is decoded as BMP, then JPEG,
+  /// PNG or GIF, then by a plug-in, and every alpha byte is cleared to 0
+  /// (use LoadWithAlpha to keep a picture's transparency). The surface is
+  /// emptied first. On success IsLoaded is true, HasAlpha is true for kbi
+  /// files only, and the colour key is the red, green and blue of the
+  /// top-left pixel, so keyed blits skip that colour. \p flag asked for a
+  /// display refresh and has no effect.
+  ///
+  /// Results (the codes are fixed; 1 stands for every cause of the picture
+  /// route):
+  /// | result | kbi file | any other file |
+  /// |---|---|---|
+  /// | 0 | loaded | loaded |
+  /// | 1 | the file cannot be read, or is shorter than its 24-byte header | not loaded: missing, unreadable, not a picture, damaged, too large (PictureLimit) or no memory for decoding |
+  /// | 2 | the header's size is refused (PictureSizeAllowed) or no memory for it | the decoded picture has no size |
+  /// | 3 | the pixel data does not match the header (more bytes than the size holds, data cut short, a compressed stream that ends early or a compressed count of 0) | no memory for the surface |
+  ///
+  /// A kbi file whose pixel byte count is below width x height x 4 loads,
+  /// the rest of its pixels 0. After a failure the surface is empty and only
+  /// the colour key is kept. To learn why a file does not load, ask
+  /// ProbePicture(name).failure, or load it with LoadWithAlpha, whose
+  /// result names the cause.
   std::int32_t Load(std::string fileName, bool flag = false) override;
-  // Not supported: always 1.
+  /// Not supported: always 1, and the surface is unchanged.
   std::int32_t LoadPair(std::string fileName, std::string secondFileName,
                         bool flag = false) override;
   std::int32_t Release() override;
   std::int32_t SetColorKey(std::int32_t red, std::int32_t green, std::int32_t blue) override;
   std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) override;
-  // The third value is ignored.
+  /// Makes the surface \p width x \p height pixels, all 0 (black, alpha 0);
+  /// \p third is ignored. 0; 1 and an empty surface when a side is not
+  /// positive, the size breaks the surface rule (PictureSizeAllowed's byte
+  /// counts) or there is no memory. Not held to PictureLimit.
   std::int32_t Create(std::int32_t width, std::int32_t height, std::int32_t third = 0) override;
   std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const override;
 
+  /// Sets the alpha of \p rect from the blue byte of a source of the same
+  /// size, through a ramp (SurfaceImpl::AlphaRamp). 0; 1 and nothing
+  /// changed when the sizes differ.
   virtual std::int32_t AlphaRamp(const Surface& src, std::int32_t from, std::int32_t to,
                                  std::int32_t startLevel, std::int32_t endLevel,
                                  const Rect* rect = nullptr);
+  /// Scales the alpha bytes of \p rect by \p rate / 256
+  /// (SurfaceImpl::ScaleAlpha). Always 0.
   virtual std::int32_t ScaleAlpha(std::int32_t rate, const Rect* rect = nullptr);
+  /// Copies a source of the same size into \p rect with its alpha scaled by
+  /// \p rate / 256 (SurfaceImpl::AlphaFromSurface). 0; 1 and nothing
+  /// changed when the sizes differ.
   virtual std::int32_t AlphaFromSurface(const Surface& src, std::int32_t rate,
                                         const Rect* rect = nullptr);
+  /// Scales red, green and blue of \p rect by \p rate / 256 and clears alpha
+  /// (SurfaceImpl::Brightness). Always 0.
   virtual std::int32_t Brightness(std::int32_t rate, const Rect* rect = nullptr);
+  /// Inverts the alpha bytes of \p rect (SurfaceImpl::InvertAlpha). Always 0.
   virtual std::int32_t InvertAlpha(const Rect* rect = nullptr);
 
-  // The owned implementation; null only when it could not be allocated.
+  /// The owned implementation, for the operations the handle does not
+  /// forward; null only when it could not be allocated.
   SurfaceImpl* GetImpl() { return impl_.get(); }
+  /// \copydoc GetImpl()
   const SurfaceImpl* GetImpl() const { return impl_.get(); }
-  // Writes rect (none: the whole surface) as a 24-bit bottom-up BMP file.
+  /// Writes \p rect (null: the whole surface) as a 24-bit bottom-up BMP file,
+  /// whatever the name's extension.
+  ///
+  /// Red, green and blue are written as they are and alpha is dropped, with
+  /// no blending against a background. The file has a 54-byte header,
+  /// 3780 pixels per metre and rows padded to 4 bytes; pixels of \p rect
+  /// outside the surface are written black. The file takes the place of an
+  /// existing one only when complete (FileImage::Write).
+  ///
+  /// Results: 0 written, or nothing to write (an empty surface: no file is
+  /// made); 1 \p rect is empty, the file would pass 2^31 bytes, or it can be
+  /// neither opened nor created; 2 writing failed, or no memory for the
+  /// file's bytes; 3 closing or putting the file in place failed.
   std::int32_t Save(std::string fileName, const Rect* rect = nullptr) const;
 
-  // Load for pictures whose transparency matters: kbi files load as Load
-  // loads them; other pictures keep their own alpha (PNG and GIF
-  // transparency, 32-bit bitmaps with an alpha mask whose pixels are not all
-  // 0) with unblended colours, and every pixel of a picture without alpha
-  // gets alpha 255. HasAlpha is true for kbi files and for pictures with a
-  // pixel whose alpha is below 255. Results as Load's. On Windows, where
-  // the system's picture loader draws JPEG, PNG and GIF pictures itself,
-  // their alpha comes from drawing them over black and over white: exact,
-  // with the colours of partly transparent pixels within rounding.
+  /// Load for pictures whose transparency matters, with a result that names
+  /// the cause of a failure.
+  ///
+  /// kbi files load as Load loads them. Other pictures keep their own alpha
+  /// (PNG and GIF transparency, 32-bit bitmaps with an alpha mask whose
+  /// pixels are not all 0) with unblended colours, and every pixel of a
+  /// picture without alpha gets alpha 255. HasAlpha is true for kbi files
+  /// and for pictures with a pixel whose alpha is below 255. The colour key
+  /// is set from the top-left pixel as by Load. On Windows, where the
+  /// system's picture loader draws JPEG, PNG and GIF pictures itself, their
+  /// alpha comes from drawing them over black and over white: exact, with
+  /// the colours of partly transparent pixels within rounding.
+  ///
+  /// The result is the LoadFailure value of the cause: 0 loaded; 1 missing
+  /// (also an empty name); 2 found but not readable; 3 not a picture;
+  /// 4 damaged (a known kind whose data is cut short or broken, a side that
+  /// is not positive); 5 too large (beyond PictureLimit or the surface rule,
+  /// or a file too large to be read); 6 no memory. After a failure the
+  /// surface is empty and only the colour key is kept.
   std::int32_t LoadWithAlpha(std::string_view fileName);
-  // Writes the whole surface as a kbi file with its alpha, raw or LZSS
-  // compressed, in the form Load reads (surface/kbi.h; format tag "KBI1",
-  // the second size field holds the stored pixel bytes). 0 written, or
-  // nothing to write (empty surface); 1-3 FileImage::Write's results;
-  // 4 no memory for the file's bytes.
+  /// Writes the whole surface as a kbi file with its alpha, raw or (with
+  /// \p compress) LZSS compressed, in the form Load reads.
+  ///
+  /// The header's format tag is "KBI1" and its second size field holds the
+  /// stored pixel bytes. Results: 0 written, or nothing to write (an empty
+  /// surface: no file is made); 1-3 FileImage::Write's results (1 not opened
+  /// or created, 2 writing failed, 3 closing or putting in place failed);
+  /// 4 no memory for the file's bytes or the compressor.
   std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
-  // Writes the whole surface as a PNG file with its alpha (8-bit RGBA, or
-  // RGB when every pixel's alpha is 255). 0 written, or nothing to write;
-  // 1-3 FileImage::Write's results; 4 no memory or the encoder failed;
-  // 5 this build has no PNG encoder (the Windows build).
+  /// Writes the whole surface as a PNG file with its alpha: 8-bit RGBA, or
+  /// RGB when every pixel's alpha is 255.
+  ///
+  /// Results: 0 written, or nothing to write (an empty surface: no file is
+  /// made); 1-3 FileImage::Write's results; 4 no memory for the picture's
+  /// bytes or the encoder's; 5 this build has no PNG encoder (the Windows
+  /// build), nothing written.
   std::int32_t SavePng(std::string_view fileName) const;
+  /// Sets \p out to \p rect (null: the whole surface) cut to the surface and
+  /// returns it; empty when they do not meet or the surface is empty.
   Rect& ClipToSize(Rect& out, const Rect* rect = nullptr) const;
 
  private:

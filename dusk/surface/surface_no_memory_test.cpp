@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "dusk/file/test_folder.h"
 #include "dusk/platform/no_memory_for_tests.h"
 #include "dusk/surface/surface.h"
 
@@ -21,6 +22,7 @@ TEST(SurfaceNoMemoryTest, HandleWithoutImplementationActsEmpty) {
   ASSERT_EQ(s->GetImpl(), nullptr);
   EXPECT_EQ(s->Create(4, 4), 1);
   EXPECT_EQ(s->Load("anything.bmp"), 1);
+  EXPECT_EQ(s->LoadWithAlpha("anything.bmp"), 6);  // LoadFailure::kNoMemory
   EXPECT_EQ(s->SetColorKeyAt(0, 0), 1);
   EXPECT_EQ(s->Clear(), 1);
   std::int32_t w = -1, h = -1;
@@ -55,6 +57,29 @@ TEST(SurfaceNoMemoryTest, CreateWithoutMemoryLeavesTheSurfaceEmpty) {
   EXPECT_EQ(s.GetImpl()->GetPixels(), nullptr);
   EXPECT_TRUE(s.GetImpl()->SizeRect().IsEmpty());
   EXPECT_EQ(s.Create(2, 2), 0);  // and it recovers once memory is back
+}
+
+// LoadWithAlpha names the cause where Load's 1 and 2 cannot: both routes
+// report no memory as LoadFailure::kNoMemory and recover once it is back.
+TEST(SurfaceNoMemoryTest, LoadWithAlphaReportsNoMemory) {
+  testing::ScratchFolder folder("no-memory-load");
+  const std::string bmp = (folder.path() / "a.bmp").string();
+  const std::string kbi = (folder.path() / "a.kbi").string();
+  Surface picture;
+  ASSERT_EQ(picture.Create(2, 1), 0);
+  ASSERT_EQ(picture.Save(bmp), 0);
+  ASSERT_EQ(picture.SaveKbi(kbi), 0);
+  for (const std::string& name : {bmp, kbi}) {
+    SCOPED_TRACE(name);
+    Surface s;
+    {
+      NoMemory scope;
+      EXPECT_EQ(s.LoadWithAlpha(name), static_cast<std::int32_t>(LoadFailure::kNoMemory));
+    }
+    EXPECT_FALSE(s.IsLoaded());
+    EXPECT_EQ(s.GetImpl()->GetPixels(), nullptr);
+    EXPECT_EQ(s.LoadWithAlpha(name), 0);
+  }
 }
 
 }  // namespace
