@@ -24,7 +24,8 @@ TEST(CreateSurfaceImplTest, LevelsChooseTheVariant) {
   for (std::int32_t level : {3, 4}) {
     auto impl = CreateSurfaceImpl(level);
     ASSERT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << level;
-    EXPECT_EQ(typeid(*impl) != typeid(SurfaceImplMmx), wider) << level;
+    const SurfaceImpl& made = *impl;
+    EXPECT_EQ(typeid(made) != typeid(SurfaceImplMmx), wider) << level;
   }
 #endif
 }
