@@ -1,14 +1,17 @@
-// The blits of both variants side by side, on 640 x 480 and 1920 x 1080
-// surfaces: unscaled Blt against the faster of two reference copies of the
-// same rows (memcpy and a plain 16-byte vector loop), packed BltAdd against
-// pixman's ADD on a8r8g8b8 (the same saturating sums), the weighted and
-// halving blits, and one stretched and one mirrored case.
+// The blits side by side at 320 x 240 (cache-resident), 640 x 480 and
+// 1920 x 1080: every operation in the portable family and in the packed
+// family's SSE2 and AVX2 forms, pixman's ADD (the same saturating sums as
+// BltAdd) and OVER (premultiplied, so only similar work to BltAlpha) on
+// a8r8g8b8, and the faster of memcpy and a 16-byte vector loop as the memory
+// reference. Copies also run with the destination one pixel to the right:
+// how the two addresses fall decides which string instructions the C
+// library's memcpy uses, and how fast they run.
 //
-// The copies also run with the destination one pixel to the right: how the
-// two addresses fall relative to each other decides which string
-// instructions the C library's memcpy uses, and how fast they run. After the
-// runs a table gives each Blt's speed as a ratio to the faster reference
-// (medians of nine repetitions).
+// Repetitions take turns in random order, and after the runs tables give
+// the ratios of the medians of processor time: AVX2 over SSE2, each packed
+// form over the portable family, BltAdd over pixman's ADD and the copies
+// over the memory reference. A form the processor lacks is reported
+// skipped.
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 #include <pixman.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,11 +31,13 @@ namespace {
 
 using dusk::Pixel32;
 
-enum Variant { kPlain, kPacked };
+enum Variant { kPlain, kSse2, kAvx2 };
+const char* const kVariantNames[] = {"plain", "sse2", "avx2"};
 
 std::unique_ptr<dusk::SurfaceImpl> MakeImpl(Variant v) {
   if (v == kPlain) return std::make_unique<dusk::SurfaceImplPlain>();
-  return std::make_unique<dusk::SurfaceImplMmx>();
+  return dusk::CreatePackedSurfaceImpl(v == kSse2 ? dusk::PackedForm::kSse2
+                                                  : dusk::PackedForm::kAvx2);
 }
 
 void FillNoise(dusk::SurfaceImpl& s, std::uint32_t seed) {
@@ -47,237 +53,297 @@ void FillNoise(dusk::SurfaceImpl& s, std::uint32_t seed) {
 struct Pair {
   dusk::Surface src;
   std::unique_ptr<dusk::SurfaceImpl> dst;
-  Pair(Variant v, std::int32_t w, std::int32_t h, std::int32_t srcW, std::int32_t srcH)
-      : dst(MakeImpl(v)) {
+  Pair(std::unique_ptr<dusk::SurfaceImpl> d, std::int32_t w, std::int32_t h, std::int32_t srcW,
+       std::int32_t srcH)
+      : dst(std::move(d)) {
     src.Create(srcW, srcH);
     FillNoise(*src.GetImpl(), 1);
+    // Some source pixels are the key, as in a sprite.
+    src.SetColorKey(0, 0, 0);
+    Pixel32* p = src.GetImpl()->GetPixels();
+    for (std::size_t i = 0; i < std::size_t(srcW) * srcH; i += 5) p[i] = 0;
     dst->Create(w, h);
     FillNoise(*dst, 2);
   }
 };
 
-template <class Fn>
-void Loop(benchmark::State& state, Variant v, Fn fn, std::int32_t srcDiv = 1) {
-  const auto w = static_cast<std::int32_t>(state.range(0));
-  const auto h = static_cast<std::int32_t>(state.range(1));
-  Pair p(v, w, h, w / srcDiv, h / srcDiv);
+constexpr std::int32_t kSizes[][2] = {{320, 240}, {640, 480}, {1920, 1080}};
+
+// One blit of the whole destination; srcDiv > 1 stretches a smaller source.
+struct BlitCase {
+  const char* name;
+  std::function<void(dusk::SurfaceImpl&, const dusk::Surface&, std::int32_t, std::int32_t)> run;
+  std::int32_t srcDiv = 1;
+};
+
+void Draw(dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w, std::int32_t h,
+          std::int32_t (dusk::SurfaceImpl::*op)(const dusk::Surface&, std::int32_t, std::int32_t,
+                                                const dusk::Rect*, const dusk::Size*,
+                                                const dusk::Rect*),
+          bool stretch) {
+  const dusk::Size size{w, h};
+  (d.*op)(s, 0, 0, nullptr, stretch ? &size : nullptr, nullptr);
+}
+
+template <auto op>
+BlitCase Plain(const char* name) {
+  return {name, [](dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w,
+                   std::int32_t h) { Draw(d, s, w, h, op, false); }};
+}
+
+template <auto op>
+BlitCase Stretched(const char* name) {
+  return {name,
+          [](dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w, std::int32_t h) {
+            Draw(d, s, w, h, op, true);
+          },
+          2};
+}
+
+template <auto op>
+BlitCase Weighted(const char* name) {
+  return {name, [](dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t, std::int32_t) {
+            (d.*op)(s, 0, 0, 0x4080C0, 0xBF7F3F, nullptr, nullptr, nullptr);
+          }};
+}
+
+std::vector<BlitCase> Cases() {
+  using I = dusk::SurfaceImpl;
+  return {
+      Plain<&I::Blt>("Blt"),
+      Plain<&I::BltKeyed>("BltKeyed"),
+      Plain<&I::BltHalf>("BltHalf"),
+      Weighted<&I::BltBlend>("BltBlend"),
+      Plain<&I::BltAdd>("BltAdd"),
+      Plain<&I::BltSub>("BltSub"),
+      Plain<&I::BltRgb>("BltRgb"),
+      Weighted<&I::BltAlphaBlend>("BltAlphaBlend"),
+      Plain<&I::BltAlpha>("BltAlpha"),
+      Plain<&I::BltKeepAlpha>("BltKeepAlpha"),
+      Plain<&I::BltKeyedMirror>("BltKeyedMirror"),
+      Plain<&I::BltHalfMirror>("BltHalfMirror"),
+      Plain<&I::BltAddMirror>("BltAddMirror"),
+      Stretched<&I::BltKeyed>("BltKeyedStretched"),
+      Stretched<&I::BltHalf>("BltHalfStretched"),
+      Stretched<&I::BltAlphaMirror>("BltAlphaMirrorStretched"),
+      {"AddColor",
+       [](dusk::SurfaceImpl& d, const dusk::Surface&, std::int32_t, std::int32_t) {
+         d.AddColor(0x10203040, nullptr);
+       }},
+  };
+}
+
+void RunBlit(benchmark::State& state, const BlitCase& c, Variant v, std::int32_t w,
+             std::int32_t h) {
+  std::unique_ptr<dusk::SurfaceImpl> impl = MakeImpl(v);
+  if (!impl) {
+    state.SkipWithError("form not on this processor");
+    return;
+  }
+  Pair p(std::move(impl), w, h, w / c.srcDiv, h / c.srcDiv);
   for (auto _ : state) {
-    fn(*p.dst, p.src, w, h);
+    c.run(*p.dst, p.src, w, h);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { b->Args({640, 480})->Args({1920, 1080}); }
-
-// Width, height, and the destination's column: 0, or 1 for rows that start
-// four bytes further on.
-void CopyCases(benchmark::internal::Benchmark* b) {
-  for (std::int64_t dx : {0, 1}) b->Args({640, 480, dx})->Args({1920, 1080, dx});
-  b->Repetitions(9)->ReportAggregatesOnly(true);
-}
-
-// Runs step(pair, w, h, dx) on the case's surfaces, counting the bytes an
-// unscaled Blt of the source to (dx, 0) copies.
-template <class Step>
-void CopyCase(benchmark::State& state, Variant v, Step step) {
-  const auto w = static_cast<std::int32_t>(state.range(0));
-  const auto h = static_cast<std::int32_t>(state.range(1));
-  const auto dx = static_cast<std::int32_t>(state.range(2));
-  Pair p(v, w, h, w, h);
-  for (auto _ : state) {
-    step(p, w, h, dx);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * std::int64_t(w - dx) * h * 4);
-}
-
-// The rows of that Blt, each copied with row(d, s, n).
-template <class RowFn>
-auto Rows(RowFn row) {
-  return [row](Pair& p, std::int32_t w, std::int32_t h, std::int32_t dx) {
-    Pixel32* const* dRows = p.dst->RowTable();
-    Pixel32* const* sRows = p.src.GetImpl()->RowTable();
-    for (std::int32_t y = 0; y < h; ++y) row(dRows[y] + dx, sRows[y], std::size_t(w - dx));
-  };
-}
-
-void BM_CopyMemcpy(benchmark::State& state) {
-  CopyCase(state, kPlain, Rows([](Pixel32* d, const Pixel32* s, std::size_t n) {
-             std::memcpy(d, s, n * sizeof(Pixel32));
-           }));
-}
-BENCHMARK(BM_CopyMemcpy)->Apply(CopyCases);
-
-void BM_CopyVectorLoop(benchmark::State& state) {
-  CopyCase(state, kPlain, Rows([](Pixel32* d, const Pixel32* s, std::size_t n) {
-             std::size_t i = 0;
-             for (; i + 4 <= n; i += 4) {
-               _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-             }
-             for (; i < n; ++i) d[i] = s[i];
-           }));
-}
-BENCHMARK(BM_CopyVectorLoop)->Apply(CopyCases);
-
-template <Variant v>
-void BM_Blt(benchmark::State& state) {
-  CopyCase(state, v, [](Pair& p, std::int32_t, std::int32_t, std::int32_t dx) {
-    p.dst->Blt(p.src, dx, 0, nullptr, nullptr, nullptr);
-  });
-}
-BENCHMARK(BM_Blt<kPlain>)->Apply(CopyCases);
-BENCHMARK(BM_Blt<kPacked>)->Apply(CopyCases);
-
-// The rows through the move the batch path and Load use.
-void BM_MovePixels(benchmark::State& state) {
-  CopyCase(state, kPlain, Rows(&dusk::MovePixels));
-}
-BENCHMARK(BM_MovePixels)->Apply(CopyCases);
-
-template <Variant v>
-void BM_BltAdd(benchmark::State& state) {
-  Loop(state, v, [](dusk::SurfaceImpl& d, const dusk::Surface& s, auto, auto) {
-    d.BltAdd(s, 0, 0, nullptr, nullptr, nullptr);
-  });
-}
-BENCHMARK(BM_BltAdd<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltAdd<kPacked>)->Apply(Sizes);
-
-void BM_PixmanAdd(benchmark::State& state) {
-  const auto w = static_cast<int>(state.range(0));
-  const auto h = static_cast<int>(state.range(1));
-  Pair p(kPacked, w, h, w, h);
+void RunPixman(benchmark::State& state, pixman_op_t op, std::int32_t w, std::int32_t h) {
+  Pair p(MakeImpl(kPlain), w, h, w, h);
   pixman_image_t* src = pixman_image_create_bits(
       PIXMAN_a8r8g8b8, w, h, reinterpret_cast<std::uint32_t*>(p.src.GetImpl()->GetPixels()), w * 4);
   pixman_image_t* dst = pixman_image_create_bits(
       PIXMAN_a8r8g8b8, w, h, reinterpret_cast<std::uint32_t*>(p.dst->GetPixels()), w * 4);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
     benchmark::ClobberMemory();
   }
   pixman_image_unref(src);
   pixman_image_unref(dst);
   state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
 }
-BENCHMARK(BM_PixmanAdd)->Apply(Sizes);
 
-template <Variant v>
-void BM_BltAlpha(benchmark::State& state) {
-  Loop(state, v, [](dusk::SurfaceImpl& d, const dusk::Surface& s, auto, auto) {
-    d.BltAlpha(s, 0, 0, nullptr, nullptr, nullptr);
-  });
+// The rows of an unscaled copy of the source to (dx, 0), each copied with
+// row(d, s, n).
+template <class RowFn>
+void RunCopy(benchmark::State& state, RowFn row, std::int32_t w, std::int32_t h, std::int32_t dx) {
+  Pair p(MakeImpl(kPlain), w, h, w, h);
+  Pixel32* const* dRows = p.dst->RowTable();
+  Pixel32* const* sRows = p.src.GetImpl()->RowTable();
+  for (auto _ : state) {
+    for (std::int32_t y = 0; y < h; ++y) row(dRows[y] + dx, sRows[y], std::size_t(w - dx));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(w - dx) * h * 4);
 }
-BENCHMARK(BM_BltAlpha<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltAlpha<kPacked>)->Apply(Sizes);
 
-template <Variant v>
-void BM_BltBlend(benchmark::State& state) {
-  Loop(state, v, [](dusk::SurfaceImpl& d, const dusk::Surface& s, auto, auto) {
-    d.BltBlend(s, 0, 0, 0x4080C0, 0xBF7F3F, nullptr, nullptr, nullptr);
-  });
+void CopyMemcpy(Pixel32* d, const Pixel32* s, std::size_t n) {
+  std::memcpy(d, s, n * sizeof(Pixel32));
 }
-BENCHMARK(BM_BltBlend<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltBlend<kPacked>)->Apply(Sizes);
 
-template <Variant v>
-void BM_BltAlphaBlend(benchmark::State& state) {
-  Loop(state, v, [](dusk::SurfaceImpl& d, const dusk::Surface& s, auto, auto) {
-    d.BltAlphaBlend(s, 0, 0, 0x4080C0, 0xBF7F3F, nullptr, nullptr, nullptr);
-  });
+void CopyVectorLoop(Pixel32* d, const Pixel32* s, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  }
+  for (; i < n; ++i) d[i] = s[i];
 }
-BENCHMARK(BM_BltAlphaBlend<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltAlphaBlend<kPacked>)->Apply(Sizes);
 
-template <Variant v>
-void BM_BltHalf(benchmark::State& state) {
-  Loop(state, v, [](dusk::SurfaceImpl& d, const dusk::Surface& s, auto, auto) {
-    d.BltHalf(s, 0, 0, nullptr, nullptr, nullptr);
-  });
+// Blt of the source to (dx, 0) in variant v, as a copy case.
+void RunBltCopy(benchmark::State& state, Variant v, std::int32_t w, std::int32_t h,
+                std::int32_t dx) {
+  std::unique_ptr<dusk::SurfaceImpl> impl = MakeImpl(v);
+  if (!impl) {
+    state.SkipWithError("form not on this processor");
+    return;
+  }
+  Pair p(std::move(impl), w, h, w, h);
+  for (auto _ : state) {
+    p.dst->Blt(p.src, dx, 0, nullptr, nullptr, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(w - dx) * h * 4);
 }
-BENCHMARK(BM_BltHalf<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltHalf<kPacked>)->Apply(Sizes);
 
-template <Variant v>
-void BM_BltKeyedMirror(benchmark::State& state) {
-  Loop(state, v, [](dusk::SurfaceImpl& d, const dusk::Surface& s, auto, auto) {
-    d.BltKeyedMirror(s, 0, 0, nullptr, nullptr, nullptr);
-  });
+std::string SizeName(std::int32_t w, std::int32_t h) {
+  return std::to_string(w) + "x" + std::to_string(h);
 }
-BENCHMARK(BM_BltKeyedMirror<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltKeyedMirror<kPacked>)->Apply(Sizes);
 
-// A quarter-size source stretched to the whole destination.
-template <Variant v>
-void BM_BltKeyedStretched(benchmark::State& state) {
-  Loop(
-      state, v,
-      [](dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w, std::int32_t h) {
-        const dusk::Size size{w, h};
-        d.BltKeyed(s, 0, 0, nullptr, &size, nullptr);
-      },
-      2);
+// Every case is named "what/size"; the copies "copy:what/size/dx".
+void RegisterAll() {
+  static const std::vector<BlitCase> cases = Cases();
+  for (const auto& [w, h] : kSizes) {
+    const std::string size = SizeName(w, h);
+    for (const BlitCase& c : cases) {
+      for (Variant v : {kPlain, kSse2, kAvx2}) {
+        benchmark::RegisterBenchmark(
+            (std::string(c.name) + ":" + kVariantNames[v] + "/" + size).c_str(),
+            [&c, v, w = w, h = h](benchmark::State& s) { RunBlit(s, c, v, w, h); });
+      }
+    }
+    benchmark::RegisterBenchmark(("pixman ADD/" + size).c_str(),
+                                 [w = w, h = h](benchmark::State& s) {
+                                   RunPixman(s, PIXMAN_OP_ADD, w, h);
+                                 });
+    benchmark::RegisterBenchmark(("pixman OVER/" + size).c_str(),
+                                 [w = w, h = h](benchmark::State& s) {
+                                   RunPixman(s, PIXMAN_OP_OVER, w, h);
+                                 });
+    for (std::int32_t dx : {0, 1}) {
+      const std::string at = size + "/" + std::to_string(dx);
+      benchmark::RegisterBenchmark(("copy:memcpy/" + at).c_str(),
+                                   [w = w, h = h, dx](benchmark::State& s) {
+                                     RunCopy(s, CopyMemcpy, w, h, dx);
+                                   });
+      benchmark::RegisterBenchmark(("copy:vector loop/" + at).c_str(),
+                                   [w = w, h = h, dx](benchmark::State& s) {
+                                     RunCopy(s, CopyVectorLoop, w, h, dx);
+                                   });
+      benchmark::RegisterBenchmark(("copy:MovePixels/" + at).c_str(),
+                                   [w = w, h = h, dx](benchmark::State& s) {
+                                     RunCopy(s, dusk::MovePixels, w, h, dx);
+                                   });
+      for (Variant v : {kPlain, kSse2, kAvx2}) {
+        benchmark::RegisterBenchmark(
+            (std::string("copy:Blt ") + kVariantNames[v] + "/" + at).c_str(),
+            [v, w = w, h = h, dx](benchmark::State& s) { RunBltCopy(s, v, w, h, dx); });
+      }
+    }
+  }
 }
-BENCHMARK(BM_BltKeyedStretched<kPlain>)->Apply(Sizes);
-BENCHMARK(BM_BltKeyedStretched<kPacked>)->Apply(Sizes);
 
-// Keeps the median time of every copy case, to print the ratios after the runs.
-// Processor time, not wall time: on a shared machine the time a case spends
-// preempted says nothing about the copy.
+// Keeps the median processor time of every case (wall time would count the
+// time a case spends preempted on a shared machine) and prints the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        const std::string name = run.run_name.function_name;
+        const std::size_t slash = name.find('/');
+        medians_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // Reference time over the Blt's time: 1 is as fast as the faster of memcpy
-  // and the vector loop.
   void PrintRatios() const {
-    if (medians_.empty()) return;
-    std::printf("\nspeed / faster reference copy (medians of processor time)\n");
-    std::printf("%-16s %-14s %10s %10s %10s\n", "width/height/dx", "reference", "Blt plain",
-                "Blt packed", "MovePixels");
-    for (const auto& [args, times] : medians_) {
-      const auto time = [&](const char* name) {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-      };
-      const double memcpyTime = time("BM_CopyMemcpy");
-      const double loopTime = time("BM_CopyVectorLoop");
-      if (memcpyTime == 0 || loopTime == 0) continue;
-      const double ref = std::min(memcpyTime, loopTime);
-      const auto ratio = [&](const char* name) {
-        const double t = time(name);
-        return t == 0 ? 0.0 : ref / t;
-      };
-      std::printf("%-16s %-14s %10.2f %10.2f %10.2f\n", args.c_str(),
-                  memcpyTime <= loopTime ? "memcpy" : "vector loop", ratio("BM_Blt<kPlain>"),
-                  ratio("BM_Blt<kPacked>"), ratio("BM_MovePixels"));
+    std::printf("\nratios of median processor times (higher is faster)\n");
+    std::printf("%-24s %-10s %8s %8s %8s %8s\n", "operation", "size", "sse2/pl", "avx2/pl",
+                "avx2/sse2", "GB/s avx2");
+    for (const BlitCase& c : Cases()) {
+      for (const auto& [w, h] : kSizes) {
+        const std::string size = SizeName(w, h);
+        const double plain = Time(size, c.name, "plain");
+        const double sse2 = Time(size, c.name, "sse2");
+        const double avx2 = Time(size, c.name, "avx2");
+        std::printf("%-24s %-10s %8.2f %8.2f %8.2f %8.2f\n", c.name, size.c_str(),
+                    Ratio(plain, sse2), Ratio(plain, avx2), Ratio(sse2, avx2),
+                    avx2 == 0 ? 0.0 : double(w) * h * 4 / avx2);
+      }
+    }
+    std::printf("\nagainst pixman (pixman time / dusk time)\n");
+    std::printf("%-10s %12s %12s %14s %14s\n", "size", "BltAdd sse2", "BltAdd avx2",
+                "BltAlpha sse2", "BltAlpha avx2");
+    for (const auto& [w, h] : kSizes) {
+      const std::string size = SizeName(w, h);
+      const double add = Find(size, "pixman ADD");
+      const double over = Find(size, "pixman OVER");
+      std::printf("%-10s %12.2f %12.2f %14.2f %14.2f\n", size.c_str(),
+                  Ratio(add, Time(size, "BltAdd", "sse2")), Ratio(add, Time(size, "BltAdd", "avx2")),
+                  Ratio(over, Time(size, "BltAlpha", "sse2")),
+                  Ratio(over, Time(size, "BltAlpha", "avx2")));
+    }
+    std::printf("\ncopies against the faster reference copy\n");
+    std::printf("%-16s %-12s %8s %8s %8s %10s\n", "size/dx", "reference", "plain", "sse2",
+                "avx2", "MovePixels");
+    for (const auto& [w, h] : kSizes) {
+      for (int dx : {0, 1}) {
+        const std::string at = SizeName(w, h) + "/" + std::to_string(dx);
+        const double memcpyTime = Find(at, "copy:memcpy");
+        const double loopTime = Find(at, "copy:vector loop");
+        const double ref = std::min(memcpyTime, loopTime);
+        std::printf("%-16s %-12s %8.2f %8.2f %8.2f %10.2f\n", at.c_str(),
+                    memcpyTime <= loopTime ? "memcpy" : "vector loop",
+                    Ratio(ref, Find(at, "copy:Blt plain")), Ratio(ref, Find(at, "copy:Blt sse2")),
+                    Ratio(ref, Find(at, "copy:Blt avx2")), Ratio(ref, Find(at, "copy:MovePixels")));
+      }
     }
   }
 
  private:
+  static double Ratio(double slower, double faster) {
+    return slower == 0 || faster == 0 ? 0.0 : slower / faster;
+  }
+  double Find(const std::string& args, const std::string& name) const {
+    const auto a = medians_.find(args);
+    if (a == medians_.end()) return 0;
+    const auto t = a->second.find(name);
+    return t == a->second.end() ? 0 : t->second;
+  }
+  double Time(const std::string& size, const char* op, const char* variant) const {
+    return Find(size, std::string(op) + ":" + variant);
+  }
+
   std::map<std::string, std::map<std::string, double>> medians_;
 };
 
 }  // namespace
 
-// Repetitions of the cases take turns in random order unless the command line
-// says otherwise, so that a change in the machine's load falls on every case
+// Repetitions take turns in random order unless the command line says
+// otherwise, so that a change in the machine's load falls on every case
 // alike rather than on the one that happens to run then.
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
+  char repetitions[] = "--benchmark_repetitions=7";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RegisterAll();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

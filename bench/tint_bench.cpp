@@ -1,49 +1,177 @@
-// TintRect on a 640 x 480 canvas beside a plain memcpy of the same bytes.
+// The gray tint at 320 x 240 (cache-resident), 640 x 480 (the batch canvas)
+// and 1920 x 1080, in each form of the row steps side by side: the gray
+// levels of a picture (GrayRow), one tint into 24-bit rows (TintGrayRow),
+// and the whole pass of one picture as the batch runs it, gray levels once
+// and the three tints. Beside them TintRect in place and a memcpy of the
+// picture's bytes as the memory reference. After the runs a table gives
+// the ratios of the medians of processor time. A form the processor lacks
+// is reported skipped.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "dusk/effects/gray_tint.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr std::size_t kBytes = std::size_t(kWidth) * kHeight * 4;
+using dusk::TintForm;
 
-void BM_Memcpy640x480(benchmark::State& state) {
-  std::vector<std::uint8_t> a(kBytes, 0x5A), b(kBytes);
+constexpr std::int32_t kSizes[][2] = {{320, 240}, {640, 480}, {1920, 1080}};
+const std::pair<TintForm, const char*> kForms[] = {
+    {TintForm::kPortable, "portable"}, {TintForm::kSse2, "sse2"}, {TintForm::kAvx2, "avx2"}};
+
+struct Picture {
+  std::int32_t w, h;
+  std::vector<dusk::Pixel32> pixels;
+  std::vector<std::uint8_t> gray;
+  std::vector<std::uint8_t> bgr;
+  Picture(std::int32_t width, std::int32_t height)
+      : w(width), h(height), pixels(std::size_t(w) * h), gray(pixels.size()), bgr(3 * gray.size()) {
+    std::uint32_t x = 1;
+    for (dusk::Pixel32& p : pixels) p = x = x * 1664525u + 1013904223u;
+  }
+  void Gray(TintForm form) {
+    for (std::int32_t y = 0; y < h; ++y) {
+      dusk::GrayRow(pixels.data() + std::size_t(y) * w, w, gray.data() + std::size_t(y) * w, form);
+    }
+  }
+  void Tint(dusk::GrayTint tint, TintForm form) {
+    for (std::int32_t y = 0; y < h; ++y) {
+      dusk::TintGrayRow(gray.data() + std::size_t(y) * w, w, tint,
+                        bgr.data() + 3 * std::size_t(y) * w, form);
+    }
+  }
+};
+
+template <class Step>
+void Run(benchmark::State& state, TintForm form, std::int32_t w, std::int32_t h, Step step) {
+  if (!dusk::HasTintForm(form)) {
+    state.SkipWithError("form not on this processor");
+    return;
+  }
+  Picture p(w, h);
+  p.Gray(form);
   for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), kBytes);
-    benchmark::DoNotOptimize(b.data());
+    step(p, form);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kBytes);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 4);
 }
-BENCHMARK(BM_Memcpy640x480);
 
-void BM_TintRect640x480(benchmark::State& state) {
-  dusk::Surface canvas;
-  canvas.Create(kWidth, kHeight);
-  dusk::Pixel32* p = canvas.GetImpl()->GetPixels();
-  for (int i = 0; i < kWidth * kHeight; ++i) p[i] = 0x00FFFFFFu - i;
-  for (auto _ : state) {
-    dusk::TintRect(canvas, dusk::kEveningTint);
-    benchmark::ClobberMemory();
+void RegisterAll() {
+  for (const auto& wh : kSizes) {
+    const std::int32_t w = wh[0], h = wh[1];
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    for (const auto& named : kForms) {
+      const TintForm form = named.first;
+      const char* const name = named.second;
+      const std::string suffix = std::string(":") + name + "/" + size;
+      benchmark::RegisterBenchmark(("gray" + suffix).c_str(), [=](benchmark::State& s) {
+        Run(s, form, w, h, [](Picture& p, TintForm f) { p.Gray(f); });
+      });
+      benchmark::RegisterBenchmark(("tint" + suffix).c_str(), [=](benchmark::State& s) {
+        Run(s, form, w, h, [](Picture& p, TintForm f) { p.Tint(dusk::kEveningTint, f); });
+      });
+      benchmark::RegisterBenchmark(("pass" + suffix).c_str(), [=](benchmark::State& s) {
+        Run(s, form, w, h, [](Picture& p, TintForm f) {
+          p.Gray(f);
+          for (const dusk::GrayTint& t : {dusk::kDayTint, dusk::kEveningTint, dusk::kNightTint}) {
+            p.Tint(t, f);
+          }
+        });
+      });
+    }
+    benchmark::RegisterBenchmark(("TintRect/" + size).c_str(), [=](benchmark::State& s) {
+      dusk::Surface canvas;
+      canvas.Create(w, h);
+      dusk::Pixel32* p = canvas.GetImpl()->GetPixels();
+      for (std::int32_t i = 0; i < w * h; ++i) p[i] = 0x00FFFFFFu - i;
+      for (auto _ : s) {
+        dusk::TintRect(canvas, dusk::kEveningTint);
+        benchmark::ClobberMemory();
+      }
+      s.SetBytesProcessed(s.iterations() * std::int64_t(w) * h * 4);
+    });
+    benchmark::RegisterBenchmark(("memcpy/" + size).c_str(), [=](benchmark::State& s) {
+      const std::size_t bytes = std::size_t(w) * h * 4;
+      std::vector<std::uint8_t> a(bytes, 0x5A), b(bytes);
+      for (auto _ : s) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+      }
+      s.SetBytesProcessed(s.iterations() * std::int64_t(bytes));
+    });
   }
-  state.SetBytesProcessed(state.iterations() * kBytes);
 }
-BENCHMARK(BM_TintRect640x480);
 
-void BM_TintRectOnePixelRule640x480(benchmark::State& state) {
-  std::vector<dusk::Pixel32> pixels(std::size_t(kWidth) * kHeight, 0x00808080u);
-  for (auto _ : state) {
-    for (dusk::Pixel32& px : pixels) dusk::kEveningTint(&px, &px);
-    benchmark::ClobberMemory();
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred) {
+        const std::string name = run.run_name.function_name;
+        const std::size_t slash = name.find('/');
+        medians_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
   }
-  state.SetBytesProcessed(state.iterations() * kBytes);
-}
-BENCHMARK(BM_TintRectOnePixelRule640x480);
+
+  void PrintRatios() const {
+    std::printf("\nratios of median processor times (higher is faster); the last column is\n"
+                "memcpy of the picture's bytes over the step's AVX2 form\n");
+    std::printf("%-6s %-10s %10s %10s %10s %12s\n", "step", "size", "sse2/port", "avx2/port",
+                "avx2/sse2", "vs memcpy");
+    for (const char* step : {"gray", "tint", "pass"}) {
+      for (const auto& [w, h] : kSizes) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const double portable = Find(size, std::string(step) + ":portable");
+        const double sse2 = Find(size, std::string(step) + ":sse2");
+        const double avx2 = Find(size, std::string(step) + ":avx2");
+        std::printf("%-6s %-10s %10.2f %10.2f %10.2f %12.2f\n", step, size.c_str(),
+                    Ratio(portable, sse2), Ratio(portable, avx2), Ratio(sse2, avx2),
+                    Ratio(Find(size, "memcpy"), avx2));
+      }
+    }
+  }
+
+ private:
+  static double Ratio(double slower, double faster) {
+    return slower == 0 || faster == 0 ? 0.0 : slower / faster;
+  }
+  double Find(const std::string& size, const std::string& name) const {
+    const auto a = medians_.find(size);
+    if (a == medians_.end()) return 0;
+    const auto t = a->second.find(name);
+    return t == a->second.end() ? 0 : t->second;
+  }
+
+  std::map<std::string, std::map<std::string, double>> medians_;
+};
 
 }  // namespace
+
+// Repetitions take turns in random order, so that a change in the machine's
+// load falls on every case alike.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char repetitions[] = "--benchmark_repetitions=7";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RegisterAll();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

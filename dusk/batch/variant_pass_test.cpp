@@ -13,12 +13,18 @@
 namespace dusk {
 namespace {
 
-std::vector<TintForm> Forms() {
-  std::vector<TintForm> forms;
-  for (TintForm f : {TintForm::kPortable, TintForm::kSse2, TintForm::kMmx}) {
-    if (HasTintForm(f)) forms.push_back(f);
+const char* FormName(TintForm form) {
+  switch (form) {
+    case TintForm::kPortable:
+      return "Portable";
+    case TintForm::kSse2:
+      return "Sse2";
+    case TintForm::kMmx:
+      return "Mmx";
+    case TintForm::kAvx2:
+      return "Avx2";
   }
-  return forms;
+  return "?";
 }
 
 // What the unfused steps write for source at (x, y).
@@ -49,11 +55,22 @@ void Fill(Surface& s, std::int32_t width, std::int32_t height, bool alpha, std::
   p[width * height - 1] = 0;
 }
 
-TEST(VariantPassTest, SameBytesAsBltTintRectAndSave) {
+// Each form of the row steps; skipped where this build or processor lacks it.
+class VariantPassFormTest : public ::testing::TestWithParam<TintForm> {
+ protected:
+  void SetUp() override {
+    if (!HasTintForm(GetParam())) GTEST_SKIP() << FormName(GetParam()) << " not here";
+  }
+};
+
+TEST_P(VariantPassFormTest, SameBytesAsBltTintRectAndSave) {
+  const TintForm form = GetParam();
   std::mt19937 random(20240612);
+  // Every width up to the widest step with every remainder, then wider
+  // steps with remainders, and the canvas.
   std::vector<std::int32_t> widths;
   for (std::int32_t w = 1; w <= 33; ++w) widths.push_back(w);
-  widths.push_back(640);
+  for (std::int32_t w : {47, 63, 640}) widths.push_back(w);
   const GrayTint tints[] = {kDayTint, kEveningTint, kNightTint, {256, 0, 256}};
   VariantPass pass;  // kept over every case, as a worker keeps it
   int n = 0;
@@ -76,16 +93,18 @@ TEST(VariantPassTest, SameBytesAsBltTintRectAndSave) {
       const GrayTint tint = tints[n % 4];
       ++n;
       const std::vector<std::uint8_t> expected = Unfused(source, place[0], place[1], tint);
-      for (TintForm form : Forms()) {
-        pass.SetPicture(source, place[0], place[1], form);
-        const std::span<const std::uint8_t> bytes = pass.FileBytes(tint, form);
-        ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()))
-            << "width " << width << " height " << height << " at " << place[0] << "," << place[1]
-            << " form " << int(form);
-      }
+      pass.SetPicture(source, place[0], place[1], form);
+      const std::span<const std::uint8_t> bytes = pass.FileBytes(tint, form);
+      ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()))
+          << "width " << width << " height " << height << " at " << place[0] << "," << place[1];
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, VariantPassFormTest,
+                         ::testing::Values(TintForm::kPortable, TintForm::kSse2, TintForm::kMmx,
+                                           TintForm::kAvx2),
+                         [](const auto& info) { return std::string(FormName(info.param)); });
 
 TEST(VariantPassTest, AnEmptyPictureLeavesTheCanvasBlack) {
   VariantPass pass;

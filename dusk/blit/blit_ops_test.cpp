@@ -19,7 +19,7 @@ constexpr Pixel32 Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::u
 
 class BlitOpsTest : public ::testing::TestWithParam<Variant> {
  protected:
-  bool Packed() const { return GetParam() == Variant::kPacked; }
+  bool Packed() const { return GetParam() != Variant::kPlain; }
 
   // One source pixel over one destination pixel through op.
   template <class Op>

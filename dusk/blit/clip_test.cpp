@@ -206,9 +206,18 @@ TEST_P(StepTest, WorkedExamples) {
   }
 }
 
+// Every stretch of narrow rows, and rows wider than the walk steps its
+// columns for at once (2048), where it steps them per row in parts.
 TEST_P(StepTest, ColumnsFollowTheClosedForm) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
   for (std::int32_t sw = 1; sw <= 12; ++sw) {
-    for (std::int32_t dw = 1; dw <= 2 * sw; ++dw) {
+    for (std::int32_t dw = 1; dw <= 2 * sw; ++dw) sizes.emplace_back(sw, dw);
+  }
+  for (const auto& wide : {std::pair{1500, 2049}, {2100, 4200}, {5000, 2051}, {4096, 4096}}) {
+    sizes.push_back(wide);
+  }
+  for (const auto& [sw, dw] : sizes) {
+    {
       const std::int32_t q = sw / dw;
       const std::int32_t f = sw % dw;
       std::vector<Pixel32> normal, mirrored;

@@ -1,6 +1,8 @@
 // Both variants on the same random surfaces, every operation: they agree
 // exactly except for the documented differences, which are asserted as
-// documented, and neither writes outside dstRect.
+// documented, and neither writes outside dstRect. Every form of the packed
+// variant is held against the portable one this way, and the wider forms
+// against the SSE2 form as well, with which they agree exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,7 +175,33 @@ bool Skipped(const Op& op, Pixel32 s, std::uint32_t key) {
   return name.find("Rgb") != std::string::npos ? (s & 0xFFFFFFu) == key : s == key;
 }
 
-TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
+const char* FormName(PackedForm form) {
+  switch (form) {
+    case PackedForm::kMmx:
+      return "Mmx";
+    case PackedForm::kSse2:
+      return "Sse2";
+    case PackedForm::kAvx2:
+      return "Avx2";
+  }
+  return "?";
+}
+
+// Skips the test when this build or processor lacks the form.
+class DifferentialTest : public ::testing::TestWithParam<PackedForm> {
+ protected:
+  void SetUp() override {
+    if (!HasPackedForm(GetParam())) GTEST_SKIP() << FormName(GetParam()) << " not here";
+  }
+  // The form under test, and the SSE2 form it must match where it is another.
+  std::unique_ptr<SurfaceImpl> Packed() const { return CreatePackedSurfaceImpl(GetParam()); }
+  std::unique_ptr<SurfaceImpl> Reference() const {
+    const bool other = GetParam() != PackedForm::kSse2 && HasPackedForm(PackedForm::kSse2);
+    return other ? CreatePackedSurfaceImpl(PackedForm::kSse2) : nullptr;
+  }
+};
+
+TEST_P(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
   constexpr int kRounds = 1500;
   Random rnd(20261220);
   int drawn = 0;
@@ -212,11 +240,18 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
                    << "round " << round << " " << op.name << " src " << sw << "x" << sh << " dst "
                    << dw << "x" << dh << " at " << c.x << "," << c.y);
       SurfaceImplPlain plain;
-      SurfaceImplMmx packed;
+      const std::unique_ptr<SurfaceImpl> packedImpl = Packed();
+      const std::unique_ptr<SurfaceImpl> reference = Reference();
+      SurfaceImpl& packed = *packedImpl;
       Make(plain, dw, dh, before);
       Make(packed, dw, dh, before);
       ASSERT_EQ(Call(op, plain, src, c), 0);
       ASSERT_EQ(Call(op, packed, src, c), 0);
+      if (reference) {
+        Make(*reference, dw, dh, before);
+        ASSERT_EQ(Call(op, *reference, src, c), 0);
+        ASSERT_EQ(testing::PixelsOf(packed), testing::PixelsOf(*reference)) << "against SSE2";
+      }
       // Where each destination pixel reads: the same placement as a copy.
       SurfaceImplPlain where;
       Make(where, dw, dh);
@@ -257,6 +292,48 @@ TEST(DifferentialTest, VariantsAgreeOnRandomSurfaces) {
   // Most placements draw something; a generator that never did would test nothing.
   EXPECT_GT(drawn, kRounds * 32 / 2);
 }
+
+std::uint32_t SaturatedBytes(Pixel32 a, Pixel32 b, bool add) {
+  Pixel32 r = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t x = Byte(a, i), y = Byte(b, i);
+    r |= (add ? std::min(255u, x + y) : (x > y ? x - y : 0u)) << (8 * i);
+  }
+  return r;
+}
+
+// AddColor and SubColor saturate all four bytes in every form, at every row
+// width and inside the rectangle only.
+TEST_P(DifferentialTest, ColorPassesSaturateInsideTheRectangle) {
+  Random rnd(77);
+  for (int round = 0; round < 300; ++round) {
+    const std::int32_t w = rnd.In(1, 37);
+    const std::int32_t h = rnd.In(1, 3);
+    std::vector<Pixel32> before(std::size_t(w) * h);
+    for (Pixel32& p : before) p = rnd.Word();
+    const std::optional<Rect> rect =
+        rnd.Chance(60) ? std::optional<Rect>(RandomRect(rnd, w, h)) : std::nullopt;
+    const Rect inside = rect ? *rect : Rect{0, 0, w, h};
+    const std::uint32_t color = rnd.Word();
+    const bool add = rnd.Chance(50);
+    const std::unique_ptr<SurfaceImpl> packed = Packed();
+    Make(*packed, w, h, before);
+    const Rect* r = rect ? &*rect : nullptr;
+    ASSERT_EQ(add ? packed->AddColor(color, r) : packed->SubColor(color, r), 0);
+    for (std::int32_t y = 0; y < h; ++y) {
+      for (std::int32_t x = 0; x < w; ++x) {
+        const Pixel32 d = before[y * w + x];
+        const bool in = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+        ASSERT_EQ(packed->GetPixel(x, y), in ? SaturatedBytes(d, color, add) : d)
+            << "round " << round << " width " << w << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DifferentialTest,
+                         ::testing::Values(PackedForm::kMmx, PackedForm::kSse2, PackedForm::kAvx2),
+                         [](const auto& info) { return std::string(FormName(info.param)); });
 
 }  // namespace
 }  // namespace dusk

@@ -7,6 +7,7 @@
 
 #include <mmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -18,12 +19,18 @@ struct Vec64 {
   __m64 v;
 
   static constexpr int kPixels = 2;
+  // Bytes to align destination rows to, or 0 (packed_rules.h, LeadTo).
+  static constexpr std::size_t kAlign = 0;
   static Vec64 Load(const Pixel32* p) {
     Vec64 a;
     std::memcpy(&a.v, p, sizeof a.v);
     return a;
   }
   static void Store(Pixel32* p, Vec64 a) { std::memcpy(p, &a.v, sizeof a.v); }
+  // s[cols[0]] and s[cols[1]].
+  static Vec64 Gather(const Pixel32* s, const std::int32_t* cols) {
+    return {_mm_set_pi32(static_cast<int>(s[cols[1]]), static_cast<int>(s[cols[0]]))};
+  }
   // One pixel in lane 0, the other lane 0.
   static Vec64 Load1(Pixel32 p) { return {_mm_cvtsi32_si64(static_cast<int>(p))}; }
   static Pixel32 Lane0(Vec64 a) { return static_cast<Pixel32>(_mm_cvtsi64_si32(a.v)); }

@@ -1,5 +1,5 @@
-// The packed blit family, written once over a vector type V (Vec128, the
-// SSE2 form, or Vec64, the MMX form): the pixel rules, which combine
+// The packed blit family, written once over a vector type V (Vec256, the
+// AVX2 form, Vec128, the SSE2 form, or Vec64, the MMX form): the pixel rules, which combine
 // V::kPixels source pixels with as many destination pixels (lane i = pixel
 // i), and the row that drives them.
 #pragma once
@@ -91,21 +91,19 @@ struct Alpha {
   }
 };
 
-// The weight words of each pixel's source alpha, from the tables.
+// The weight words of each pixel's source alpha, from the tables, gathered
+// straight into registers (words stored one by one and loaded as a register
+// would wait for the stores to reach the cache).
 template <class V>
 struct AlphaBlend {
   const blit::AlphaBlendTables* t;
   V operator()(V s, V d) const {
     Pixel32 px[V::kPixels];
-    Pixel32 ws[V::kPixels];
-    Pixel32 wd[V::kPixels];
+    std::int32_t alpha[V::kPixels];
     V::Store(px, s);
-    for (int i = 0; i < V::kPixels; ++i) {
-      ws[i] = t->source[px[i] >> 24];
-      wd[i] = t->dest[px[i] >> 24];
-    }
-    const V vs = V::Load(ws);
-    const V vd = V::Load(wd);
+    for (int i = 0; i < V::kPixels; ++i) alpha[i] = static_cast<std::int32_t>(px[i] >> 24);
+    const V vs = V::Gather(t->source.data(), alpha);
+    const V vd = V::Gather(t->dest.data(), alpha);
     return PackU16(Mix(UnpackLo8(s), UnpackLo8(vs), UnpackLo8(d), UnpackLo8(vd)),
                    Mix(UnpackHi8(s), UnpackHi8(vs), UnpackHi8(d), UnpackHi8(vd)));
   }
@@ -133,30 +131,64 @@ struct KeyedRgb {
   }
 };
 
-// A row of w pixels: two registers per step, then one, then the rest one
+// The pixels before d's next boundary of kAlign bytes (0: no alignment
+// wanted), at most w. The 32-byte registers pay for every load and store
+// that crosses a cache line, which on 16-byte aligned rows is every other
+// one; the 16-byte ones never cross on such rows.
+template <class V>
+std::int32_t LeadTo(const Pixel32* d, std::int32_t w) {
+  if constexpr (V::kAlign == 0) {
+    return 0;
+  } else {
+    const auto lead = (0 - reinterpret_cast<std::uintptr_t>(d) / sizeof(Pixel32)) &
+                      (V::kAlign / sizeof(Pixel32) - 1);
+    return static_cast<std::int32_t>(lead < std::uintptr_t(w) ? lead : std::uintptr_t(w));
+  }
+}
+
+// A row of w pixels: one pixel at a time up to the alignment the form
+// wants, then kRegisters registers per step, then one, then the rest one
 // pixel at a time. Mirrored rows read s[w - 1 - i] for d[i], gathering each
 // block's source pixels from right to left into the lanes.
 template <bool kMirror, class V, class Rule>
 struct PackedRow {
+  // 64 bytes a step with registers of 16 bytes or more: on rows in the
+  // caches the loop's own instructions cost as much as the pixels' work.
+  // MMX keeps two registers a step.
+  static constexpr int kRegisters = V::kPixels >= 4 ? 16 / V::kPixels : 2;
   Rule rule;
   static V Source(const Pixel32* s, std::int32_t w, std::int32_t i) {
     return kMirror ? Reverse(V::Load(s + (w - V::kPixels - i))) : V::Load(s + i);
   }
+  void One(Pixel32* d, const Pixel32* s, std::int32_t w, std::int32_t i) const {
+    d[i] = V::Lane0(rule(V::Load1(kMirror ? s[w - 1 - i] : s[i]), V::Load1(d[i])));
+  }
   void operator()(Pixel32* d, const Pixel32* s, std::int32_t w) const {
     constexpr std::int32_t n = V::kPixels;
     std::int32_t i = 0;
-    for (; i + 2 * n <= w; i += 2 * n) {
-      const V s0 = Source(s, w, i);
-      const V s1 = Source(s, w, i + n);
-      const V d0 = V::Load(d + i);
-      const V d1 = V::Load(d + i + n);
-      V::Store(d + i, rule(s0, d0));
-      V::Store(d + i + n, rule(s1, d1));
+    for (const std::int32_t lead = LeadTo<V>(d, w); i < lead; ++i) One(d, s, w, i);
+    for (; i + kRegisters * n <= w; i += kRegisters * n) {
+      V out[kRegisters];
+      for (int r = 0; r < kRegisters; ++r) {
+        out[r] = rule(Source(s, w, i + r * n), V::Load(d + i + r * n));
+      }
+      for (int r = 0; r < kRegisters; ++r) V::Store(d + i + r * n, out[r]);
     }
     for (; i + n <= w; i += n) V::Store(d + i, rule(Source(s, w, i), V::Load(d + i)));
-    for (; i < w; ++i) {
-      d[i] = V::Lane0(rule(V::Load1(kMirror ? s[w - 1 - i] : s[i]), V::Load1(d[i])));
-    }
+    for (; i < w; ++i) One(d, s, w, i);
+  }
+};
+
+// A stepped row of n pixels: d[i] with s[cols[i]], V::kPixels source pixels
+// gathered into a register at a time.
+template <class V, class Rule>
+struct SteppedRow {
+  Rule rule;
+  void operator()(Pixel32* d, const Pixel32* s, const std::int32_t* cols, std::int32_t n) const {
+    constexpr std::int32_t k = V::kPixels;
+    std::int32_t i = 0;
+    for (; i + k <= n; i += k) V::Store(d + i, rule(V::Gather(s, cols + i), V::Load(d + i)));
+    for (; i < n; ++i) d[i] = V::Lane0(rule(V::Load1(s[cols[i]]), V::Load1(d[i])));
   }
 };
 
@@ -165,6 +197,9 @@ template <class V, class Rule>
 void ColorRow(Pixel32* d, std::int32_t w, std::uint32_t color, Rule rule) {
   const V c = V::Splat32(color);
   std::int32_t i = 0;
+  for (const std::int32_t lead = LeadTo<V>(d, w); i < lead; ++i) {
+    d[i] = V::Lane0(rule(c, V::Load1(d[i])));
+  }
   for (; i + V::kPixels <= w; i += V::kPixels) V::Store(d + i, rule(c, V::Load(d + i)));
   for (; i < w; ++i) d[i] = V::Lane0(rule(c, V::Load1(d[i])));
 }

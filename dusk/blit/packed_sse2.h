@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dusk/platform/types.h"
@@ -16,10 +17,17 @@ struct Vec128 {
   __m128i v;
 
   static constexpr int kPixels = 4;
+  // Bytes to align destination rows to, or 0 (packed_rules.h, LeadTo).
+  static constexpr std::size_t kAlign = 0;
   static Vec128 Load(const Pixel32* p) {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
   }
   static void Store(Pixel32* p, Vec128 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
+  // s[cols[i]] in lane i.
+  static Vec128 Gather(const Pixel32* s, const std::int32_t* cols) {
+    return {_mm_setr_epi32(static_cast<int>(s[cols[0]]), static_cast<int>(s[cols[1]]),
+                           static_cast<int>(s[cols[2]]), static_cast<int>(s[cols[3]]))};
+  }
   // One pixel in lane 0, the other lanes 0.
   static Vec128 Load1(Pixel32 p) { return {_mm_cvtsi32_si128(static_cast<int>(p))}; }
   static Pixel32 Lane0(Vec128 a) { return static_cast<Pixel32>(_mm_cvtsi128_si32(a.v)); }

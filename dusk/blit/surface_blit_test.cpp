@@ -2,6 +2,8 @@
 // blits (BltByRate, BltAuto, BltAlphaFade, BltAnchored), through real blits.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "dusk/blit/test_util.h"
 
 namespace dusk {
@@ -16,11 +18,26 @@ TEST(CreateSurfaceImplTest, LevelsChooseTheVariant) {
     EXPECT_NE(dynamic_cast<SurfaceImplPlain*>(impl.get()), nullptr) << level;
   }
 #if defined(__MMX__)
+  // Packed in the widest form here: the wider forms derive from the
+  // build's own one.
+  const bool wider = BestPackedForm() == PackedForm::kAvx2;
   for (std::int32_t level : {3, 4}) {
     auto impl = CreateSurfaceImpl(level);
-    EXPECT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << level;
+    ASSERT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << level;
+    const SurfaceImpl& made = *impl;
+    EXPECT_EQ(typeid(made) != typeid(SurfaceImplMmx), wider) << level;
   }
 #endif
+}
+
+TEST(CreateSurfaceImplTest, FormsThatAreNotHereMakeNothing) {
+  for (PackedForm form : {PackedForm::kMmx, PackedForm::kSse2, PackedForm::kAvx2}) {
+    const std::unique_ptr<SurfaceImpl> impl = CreatePackedSurfaceImpl(form);
+    EXPECT_EQ(impl != nullptr, HasPackedForm(form)) << int(form);
+    if (impl) {
+      EXPECT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << int(form);
+    }
+  }
 }
 
 #if defined(__x86_64__)

@@ -11,8 +11,11 @@ namespace dusk {
 /// The blit family of SurfaceImpl computed by one set of pixel rules,
 /// \p Rules: the portable rules of SurfaceImplPlain or the packed ones of
 /// SurfaceImplMmx. Every operation behaves as SurfaceImpl documents it.
-template <class Rules>
-class SurfaceImplFamily : public SurfaceImpl {
+/// \p Base is the class whose family this one replaces: SurfaceImpl, or for
+/// a wider form of the packed family SurfaceImplMmx itself, so that every
+/// form is a SurfaceImplMmx.
+template <class Rules, class Base = SurfaceImpl>
+class SurfaceImplFamily : public Base {
  public:
   // The overrides carry SurfaceImpl's documentation.
   /// \cond
@@ -116,6 +119,8 @@ class SurfaceImplFamily : public SurfaceImpl {
 
   template <bool kMirror, class Rule>
   static auto RowOf(Rule rule);
+  template <class Rule>
+  static auto SteppedOf(Rule rule);
   template <class Rule>
   static auto Keyed(const Surface& src, Rule rule);
   template <class Rule>

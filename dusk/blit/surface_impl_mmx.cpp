@@ -36,11 +36,12 @@ struct PackedRules {
   using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
   template <bool kMirror, class Rule>
   using Row = packed::PackedRow<kMirror, Vec, Rule>;
-#if defined(__SSE2__)
-  static constexpr blit::MoveRow<Vec> kMove{};
-#else
-  static constexpr blit::LibraryMoveRow kMove{};
-#endif
+  template <class Rule>
+  using Stepped = packed::SteppedRow<Vec, Rule>;
+  // The portable family's move: its 32-byte blocks (two SSE2 registers
+  // each) outran a loop of single registers, and the 32-bit target's
+  // library move outruns MMX.
+  static constexpr blit::PortableMoveRow kMove{};
 
   static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
   template <class Rule>
@@ -52,6 +53,9 @@ struct PackedRules {
 };
 
 template class SurfaceImplFamily<PackedRules>;
+
+SurfaceImplMmx::SurfaceImplMmx() = default;
+SurfaceImplMmx::~SurfaceImplMmx() = default;
 
 }  // namespace dusk
 

@@ -2,7 +2,8 @@
 /// SurfaceImplMmx: the blit family computed with packed arithmetic, the same
 /// results as SurfaceImplPlain except for the documented alpha and BltAlpha
 /// differences. Its operations are built for x86: SSE2 where it is, MMX
-/// otherwise.
+/// otherwise. On x86-64 a wider AVX2 form derives from it
+/// (CreatePackedSurfaceImpl in blit.h), so every form is a SurfaceImplMmx.
 #pragma once
 
 #include "dusk/blit/surface_impl_family.h"
@@ -23,6 +24,12 @@ extern template class SurfaceImplFamily<PackedRules>;
 /// add, subtract and blend operations (saturated or blended rather than
 /// wrapped or 0) and in BltAlpha's destination weight (256 - a rather than
 /// 255 - a), as SurfaceImpl documents for each.
-class SurfaceImplMmx final : public SurfaceImplFamily<PackedRules> {};
+class SurfaceImplMmx : public SurfaceImplFamily<PackedRules> {
+ public:
+  /// Out of line, so that files built with wider instruction flags, which
+  /// construct the wider forms, never emit a copy of their own.
+  SurfaceImplMmx();
+  ~SurfaceImplMmx() override;
+};
 
 }  // namespace dusk

@@ -89,6 +89,14 @@ struct PixelRow {
   }
 };
 
+template <class Rule>
+struct PixelSteppedRow {
+  Rule rule;
+  void operator()(Pixel32* d, const Pixel32* s, const std::int32_t* cols, std::int32_t n) const {
+    for (std::int32_t i = 0; i < n; ++i) rule(d[i], s[cols[i]]);
+  }
+};
+
 }  // namespace
 
 struct PlainRules {
@@ -107,6 +115,8 @@ struct PlainRules {
   using KeyedRgb = dusk::KeyedRgb<Rule>;
   template <bool kMirror, class Rule>
   using Row = PixelRow<kMirror, Rule>;
+  template <class Rule>
+  using Stepped = PixelSteppedRow<Rule>;
   static constexpr blit::PortableMoveRow kMove{};
 
   static Weights WeightsOf(std::uint32_t m) { return blit::WeightsOf(m); }

@@ -11,26 +11,30 @@
 
 namespace dusk::testing {
 
-enum class Variant { kPlain, kPacked };
+enum class Variant { kPlain, kPacked, kPackedAvx2 };
 
-// The variants this build has; the packed one is built for x86.
+// The variants this build has and this processor runs; the packed one is
+// built for x86, in its own form (SSE2 or MMX) and, where it runs, AVX2.
 inline std::vector<Variant> Variants() {
+  std::vector<Variant> variants{Variant::kPlain};
 #if defined(__MMX__)
-  return {Variant::kPlain, Variant::kPacked};
-#else
-  return {Variant::kPlain};
+  variants.push_back(Variant::kPacked);
 #endif
+  if (HasPackedForm(PackedForm::kAvx2)) variants.push_back(Variant::kPackedAvx2);
+  return variants;
 }
 
 inline std::unique_ptr<SurfaceImpl> MakeImpl(Variant v) {
+  if (v == Variant::kPackedAvx2) return CreatePackedSurfaceImpl(PackedForm::kAvx2);
 #if defined(__MMX__)
   if (v == Variant::kPacked) return std::make_unique<SurfaceImplMmx>();
 #endif
-  (void)v;
   return std::make_unique<SurfaceImplPlain>();
 }
 
-inline const char* VariantName(Variant v) { return v == Variant::kPlain ? "Plain" : "Packed"; }
+inline const char* VariantName(Variant v) {
+  return v == Variant::kPlain ? "Plain" : v == Variant::kPacked ? "Packed" : "PackedAvx2";
+}
 inline void PrintTo(Variant v, std::ostream* os) { *os << VariantName(v); }
 
 // Fills an already created surface, row by row.

@@ -12,9 +12,11 @@ namespace dusk::blit {
 
 // Unscaled rows: row(d, s, w) gets the destination span and the leftmost
 // pixel of the source span (both w pixels); a mirrored row reads s[w - 1 - i]
-// for d[i]. Stepped rows gather their source pixels, in destination order,
-// into a small buffer, and span(d, buffer, n) combines them like an unscaled
-// normal row, so every rule keeps its wide form there too.
+// for d[i]. Stepped rows: span(d, sRow, cols, n) combines d[i] with
+// sRow[cols[i]], reading each source pixel as it combines it. The columns
+// are the same for every row, so they are stepped once per blit where the
+// destination is at most kColumns wide (per row, kColumns at a time, where
+// it is wider), and a span gathers its pixels straight into its registers.
 //
 // Mirrored stepping wider than twice the source steps one column past the
 // rectangle's left end (and one row past its bottom); those positions repeat
@@ -26,39 +28,58 @@ void Walk(SurfaceImpl& dst, const SurfaceImpl& src, const Row& row, const Span& 
   const Rect& d = st.dstRect;
   Pixel32* const* dRows = dst.RowTable();
   Pixel32* const* sRows = src.RowTable();
+  const std::int32_t w = d.right - d.left;
   if (st.unscaled) {
-    const std::int32_t w = d.right - d.left;
     for (std::int32_t y = d.top; y < d.bottom; ++y) {
       row(dRows[y] + d.left, sRows[s.top + (y - d.top)] + s.left, w);
     }
     return;
   }
-  constexpr std::int32_t kChunk = 64;
-  Pixel32 gathered[kChunk];
+  // The column stepping, local to each instantiation: files built with wider
+  // instruction flags instantiate Walk with their own rows.
+  std::int32_t sx = 0;
+  std::int32_t h = 0;
+  const auto restart = [&] {
+    sx = kMirror ? s.right : s.left;
+    h = st.xError;
+  };
+  const auto next = [&](std::int32_t* out, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      if constexpr (kMirror) {
+        out[i] = std::max(sx - 1, s.left);
+        sx -= st.xStep;
+      } else {
+        out[i] = sx;
+        sx += st.xStep;
+      }
+      h += st.xFraction;
+      if (h >= 0) {
+        sx += kMirror ? -1 : 1;
+        h -= st.xDenominator;
+      }
+    }
+  };
+  constexpr std::int32_t kColumns = 2048;
+  std::int32_t cols[kColumns];
+  const bool once = w <= kColumns;
+  if (once) {
+    restart();
+    next(cols, w);
+  }
   const std::int32_t lastRow = s.bottom - 1;
   std::int32_t sy = s.top;
   std::int32_t v = st.yError;
   for (std::int32_t y = d.top; y < d.bottom; ++y) {
     const Pixel32* sRow = sRows[kMirror ? std::min(sy, lastRow) : sy];
-    std::int32_t h = st.xError;
-    std::int32_t sx = kMirror ? s.right : s.left;
-    for (std::int32_t x = d.left; x < d.right; x += kChunk) {
-      const std::int32_t n = std::min(kChunk, d.right - x);
-      for (std::int32_t i = 0; i < n; ++i) {
-        if constexpr (kMirror) {
-          gathered[i] = sRow[std::max(sx - 1, s.left)];
-          sx -= st.xStep;
-        } else {
-          gathered[i] = sRow[sx];
-          sx += st.xStep;
-        }
-        h += st.xFraction;
-        if (h >= 0) {
-          sx += kMirror ? -1 : 1;
-          h -= st.xDenominator;
-        }
+    if (once) {
+      span(dRows[y] + d.left, sRow, cols, w);
+    } else {
+      restart();
+      for (std::int32_t x = 0; x < w; x += kColumns) {
+        const std::int32_t n = std::min(kColumns, w - x);
+        next(cols, n);
+        span(dRows[y] + d.left + x, sRow, cols, n);
       }
-      span(dRows[y] + x, gathered, n);
     }
     sy += st.yStep;
     v += st.yFraction;

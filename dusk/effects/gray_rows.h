@@ -17,6 +17,9 @@ inline constexpr std::int16_t kThird = 21846;
 std::int32_t GraySse2(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
 std::int32_t TintSse2(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
                       std::uint8_t* bgr);
+std::int32_t GrayAvx2(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
+std::int32_t TintAvx2(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
+                      std::uint8_t* bgr);
 std::int32_t GrayMmx(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
 std::int32_t TintMmx(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
                      std::uint8_t* bgr);

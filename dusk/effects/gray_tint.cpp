@@ -1,6 +1,7 @@
 #include "dusk/effects/gray_tint.h"
 
 #include "dusk/effects/gray_rows.h"
+#include "dusk/platform/cpu.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,12 +87,19 @@ bool HasTintForm(TintForm form) {
 #else
       return false;
 #endif
+    case TintForm::kAvx2:
+#if defined(DUSK_AVX2_FORMS)
+      return platform::HasAvx2();
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 TintForm BestTintForm() {
-  static const TintForm best = HasTintForm(TintForm::kSse2)  ? TintForm::kSse2
+  static const TintForm best = HasTintForm(TintForm::kAvx2)  ? TintForm::kAvx2
+                               : HasTintForm(TintForm::kSse2) ? TintForm::kSse2
                                : HasTintForm(TintForm::kMmx) ? TintForm::kMmx
                                                              : TintForm::kPortable;
   return best;
@@ -99,6 +107,9 @@ TintForm BestTintForm() {
 
 void GrayRow(const Pixel32* src, std::int32_t count, std::uint8_t* gray, TintForm form) {
   std::int32_t i = 0;
+#if defined(DUSK_AVX2_FORMS)
+  if (form == TintForm::kAvx2) i = gray_rows::GrayAvx2(src, count, gray);
+#endif
 #if defined(__x86_64__)
   if (form == TintForm::kSse2) i = gray_rows::GraySse2(src, count, gray);
 #endif
@@ -112,6 +123,9 @@ void TintGrayRow(const std::uint8_t* gray, std::int32_t count, GrayTint tint, st
                  TintForm form) {
   std::int32_t i = 0;
   if (FitsLanes(tint)) {
+#if defined(DUSK_AVX2_FORMS)
+    if (form == TintForm::kAvx2) i = gray_rows::TintAvx2(gray, count, tint, bgr);
+#endif
 #if defined(__x86_64__)
     if (form == TintForm::kSse2) i = gray_rows::TintSse2(gray, count, tint, bgr);
 #endif

@@ -56,6 +56,7 @@ enum class TintForm {
   kPortable,  ///< Plain C++, everywhere
   kSse2,  ///< x86-64
   kMmx,   ///< x86 with MMX; the form of the 32-bit Windows target
+  kAvx2,  ///< x86-64 processors and systems with AVX2
 };
 
 /// Whether \p form is built into this program and runs on this processor.

@@ -80,8 +80,8 @@ TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
   const GrayTint tints[] = {kDayTint, kEveningTint, kNightTint, {256, 256, 0}, {300, 0, 0}};
   std::vector<int> widths;
   for (int w = 0; w <= 33; ++w) widths.push_back(w);
-  widths.push_back(640);
-  for (TintForm form : {TintForm::kPortable, TintForm::kSse2, TintForm::kMmx}) {
+  for (int w : {47, 63, 640}) widths.push_back(w);
+  for (TintForm form : {TintForm::kPortable, TintForm::kSse2, TintForm::kMmx, TintForm::kAvx2}) {
     if (!HasTintForm(form)) continue;
     for (int width : widths) {
       std::vector<Pixel32> row(width);
@@ -108,7 +108,7 @@ TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
   for (std::uint32_t s = 0; s <= 765; ++s)
     sums.push_back(
         Rgb(std::min(s, 255u), std::min(s > 255 ? s - 255 : 0, 255u), s > 510 ? s - 510 : 0));
-  for (TintForm form : {TintForm::kSse2, TintForm::kMmx}) {
+  for (TintForm form : {TintForm::kSse2, TintForm::kMmx, TintForm::kAvx2}) {
     if (!HasTintForm(form)) continue;
     std::vector<std::uint8_t> gray(sums.size());
     GrayRow(sums.data(), static_cast<std::int32_t>(sums.size()), gray.data(), form);

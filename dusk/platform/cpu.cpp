@@ -30,6 +30,24 @@ bool CanToggleIdFlag() {
       : "cc", "memory");
   return ((before ^ after) & kIdFlag) != 0;
 }
+
+// CPUID function 7 reports AVX2 (EBX bit 5), but the instructions are only
+// usable when the system has enabled XSAVE (function 1 ECX bit 27) and saves
+// the SSE and AVX register state on task switches (XCR0 bits 1 and 2).
+bool ReadAvx2() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  constexpr unsigned kOsXsave = 1u << 27;
+  constexpr unsigned kAvx = 1u << 28;
+  if ((ecx & (kOsXsave | kAvx)) != (kOsXsave | kAvx)) return false;
+  unsigned xcr0 = 0, xcr0High = 0;
+  // Assembly rather than the intrinsic, which needs the XSAVE compiler flag.
+  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  constexpr unsigned kSseAndAvxState = 0x6;
+  if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  return (ebx & (1u << 5)) != 0;
+}
 #endif
 
 }  // namespace
@@ -41,8 +59,14 @@ CpuFeatures ReadCpuFeatures() {
   features.hasCpuid = true;
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) features.edx = edx;
+  features.avx2 = ReadAvx2();
 #endif
   return features;
+}
+
+bool HasAvx2() {
+  static const bool avx2 = ReadCpuFeatures().avx2;
+  return avx2;
 }
 
 }  // namespace dusk::platform

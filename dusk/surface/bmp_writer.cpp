@@ -6,6 +6,7 @@
 
 #include "dusk/file/file.h"
 #include "dusk/platform/alloc.h"
+#include "dusk/platform/cpu.h"
 
 namespace dusk {
 namespace {
@@ -58,8 +59,37 @@ std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int3
   return FileImage::Write(fileName, buffer.get(), static_cast<std::uint32_t>(fileSize));
 }
 
-void PackPixelsAsBgr(const std::uint32_t* in, std::int32_t count, std::uint8_t* out) {
+bool HasBgrForm(BgrForm form) {
+  switch (form) {
+    case BgrForm::kPortable:
+      return true;
+    case BgrForm::kAvx2:
+#if defined(DUSK_AVX2_FORMS)
+      return platform::HasAvx2();
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+BgrForm BestBgrForm() {
+  static const BgrForm best = HasBgrForm(BgrForm::kAvx2) ? BgrForm::kAvx2 : BgrForm::kPortable;
+  return best;
+}
+
+void PackPixelsAsBgr(const std::uint32_t* in, std::int32_t count, std::uint8_t* out,
+                     BgrForm form) {
   std::int32_t i = 0;
+#if defined(DUSK_AVX2_FORMS)
+  if (form == BgrForm::kAvx2) {
+    i = bmp_rows::PackBgrAvx2(in, count, out);
+    in += i;
+    out += 3 * i;
+  }
+#else
+  (void)form;
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Four pixels make three whole words.
     for (; i + 4 <= count; i += 4, in += 4, out += 12) {
