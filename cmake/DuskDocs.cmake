@@ -24,3 +24,8 @@ add_custom_target(docs
   DEPENDS ${_dusk_docs_files} ${PROJECT_SOURCE_DIR}/docs/Doxyfile.in
   COMMENT "API reference into ${DUSK_DOCS_OUTPUT}/html"
   VERBATIM)
+
+# Installed beside the headers when it was built (the docs target is not part
+# of the default build): PREFIX/share/doc/dusk/html.
+install(DIRECTORY ${DUSK_DOCS_OUTPUT}/html DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT Development OPTIONAL)

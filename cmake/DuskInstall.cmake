@@ -52,3 +52,8 @@ file(RELATIVE_PATH DUSK_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 configure_file(cmake/dusk.pc.in ${CMAKE_CURRENT_BINARY_DIR}/dusk.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dusk.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The example programs, for a user who has the installed library only.
+install(FILES examples/stretched_sprite.cpp examples/alpha_sprite.cpp examples/effects.cpp
+              examples/archive_read.cpp
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT Development)
