@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/median_table.h"
 #include "dusk/blit/blit.h"
 
 namespace {
@@ -255,98 +255,60 @@ void RegisterAll() {
 
 // Keeps the median processor time of every case (wall time would count the
 // time a case spends preempted on a shared machine) and prints the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        const std::string name = run.run_name.function_name;
-        const std::size_t slash = name.find('/');
-        medians_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+using dusk::bench::MedianTable;
+using dusk::bench::Ratio;
 
-  void PrintRatios() const {
-    std::printf("\nratios of median processor times (higher is faster)\n");
-    std::printf("%-24s %-10s %8s %8s %8s %8s\n", "operation", "size", "sse2/pl", "avx2/pl",
-                "avx2/sse2", "GB/s avx2");
-    for (const BlitCase& c : Cases()) {
-      for (const auto& [w, h] : kSizes) {
-        const std::string size = SizeName(w, h);
-        const double plain = Time(size, c.name, "plain");
-        const double sse2 = Time(size, c.name, "sse2");
-        const double avx2 = Time(size, c.name, "avx2");
-        std::printf("%-24s %-10s %8.2f %8.2f %8.2f %8.2f\n", c.name, size.c_str(),
-                    Ratio(plain, sse2), Ratio(plain, avx2), Ratio(sse2, avx2),
-                    avx2 == 0 ? 0.0 : double(w) * h * 4 / avx2);
-      }
-    }
-    std::printf("\nagainst pixman (pixman time / dusk time)\n");
-    std::printf("%-10s %12s %12s %14s %14s\n", "size", "BltAdd sse2", "BltAdd avx2",
-                "BltAlpha sse2", "BltAlpha avx2");
+double Time(const MedianTable& t, const std::string& size, const char* op,
+            const char* variant) {
+  return t.Find(size, std::string(op) + ":" + variant);
+}
+
+void PrintRatios(const MedianTable& t) {
+  std::printf("\nratios of median processor times (higher is faster)\n");
+  std::printf("%-24s %-10s %8s %8s %8s %8s\n", "operation", "size", "sse2/pl", "avx2/pl",
+              "avx2/sse2", "GB/s avx2");
+  for (const BlitCase& c : Cases()) {
     for (const auto& [w, h] : kSizes) {
       const std::string size = SizeName(w, h);
-      const double add = Find(size, "pixman ADD");
-      const double over = Find(size, "pixman OVER");
-      std::printf("%-10s %12.2f %12.2f %14.2f %14.2f\n", size.c_str(),
-                  Ratio(add, Time(size, "BltAdd", "sse2")), Ratio(add, Time(size, "BltAdd", "avx2")),
-                  Ratio(over, Time(size, "BltAlpha", "sse2")),
-                  Ratio(over, Time(size, "BltAlpha", "avx2")));
-    }
-    std::printf("\ncopies against the faster reference copy\n");
-    std::printf("%-16s %-12s %8s %8s %8s %10s\n", "size/dx", "reference", "plain", "sse2",
-                "avx2", "MovePixels");
-    for (const auto& [w, h] : kSizes) {
-      for (int dx : {0, 1}) {
-        const std::string at = SizeName(w, h) + "/" + std::to_string(dx);
-        const double memcpyTime = Find(at, "copy:memcpy");
-        const double loopTime = Find(at, "copy:vector loop");
-        const double ref = std::min(memcpyTime, loopTime);
-        std::printf("%-16s %-12s %8.2f %8.2f %8.2f %10.2f\n", at.c_str(),
-                    memcpyTime <= loopTime ? "memcpy" : "vector loop",
-                    Ratio(ref, Find(at, "copy:Blt plain")), Ratio(ref, Find(at, "copy:Blt sse2")),
-                    Ratio(ref, Find(at, "copy:Blt avx2")), Ratio(ref, Find(at, "copy:MovePixels")));
-      }
+      const double plain = Time(t, size, c.name, "plain");
+      const double sse2 = Time(t, size, c.name, "sse2");
+      const double avx2 = Time(t, size, c.name, "avx2");
+      std::printf("%-24s %-10s %8.2f %8.2f %8.2f %8.2f\n", c.name, size.c_str(),
+                  Ratio(plain, sse2), Ratio(plain, avx2), Ratio(sse2, avx2),
+                  avx2 == 0 ? 0.0 : double(w) * h * 4 / avx2);
     }
   }
-
- private:
-  static double Ratio(double slower, double faster) {
-    return slower == 0 || faster == 0 ? 0.0 : slower / faster;
+  std::printf("\nagainst pixman (pixman time / dusk time)\n");
+  std::printf("%-10s %12s %12s %14s %14s\n", "size", "BltAdd sse2", "BltAdd avx2",
+              "BltAlpha sse2", "BltAlpha avx2");
+  for (const auto& [w, h] : kSizes) {
+    const std::string size = SizeName(w, h);
+    const double add = t.Find(size, "pixman ADD");
+    const double over = t.Find(size, "pixman OVER");
+    std::printf("%-10s %12.2f %12.2f %14.2f %14.2f\n", size.c_str(),
+                Ratio(add, Time(t, size, "BltAdd", "sse2")), Ratio(add, Time(t, size, "BltAdd", "avx2")),
+                Ratio(over, Time(t, size, "BltAlpha", "sse2")),
+                Ratio(over, Time(t, size, "BltAlpha", "avx2")));
   }
-  double Find(const std::string& args, const std::string& name) const {
-    const auto a = medians_.find(args);
-    if (a == medians_.end()) return 0;
-    const auto t = a->second.find(name);
-    return t == a->second.end() ? 0 : t->second;
+  std::printf("\ncopies against the faster reference copy\n");
+  std::printf("%-16s %-12s %8s %8s %8s %10s\n", "size/dx", "reference", "plain", "sse2",
+              "avx2", "MovePixels");
+  for (const auto& [w, h] : kSizes) {
+    for (int dx : {0, 1}) {
+      const std::string at = SizeName(w, h) + "/" + std::to_string(dx);
+      const double memcpyTime = t.Find(at, "copy:memcpy");
+      const double loopTime = t.Find(at, "copy:vector loop");
+      const double ref = std::min(memcpyTime, loopTime);
+      std::printf("%-16s %-12s %8.2f %8.2f %8.2f %10.2f\n", at.c_str(),
+                  memcpyTime <= loopTime ? "memcpy" : "vector loop",
+                  Ratio(ref, t.Find(at, "copy:Blt plain")), Ratio(ref, t.Find(at, "copy:Blt sse2")),
+                  Ratio(ref, t.Find(at, "copy:Blt avx2")), Ratio(ref, t.Find(at, "copy:MovePixels")));
+    }
   }
-  double Time(const std::string& size, const char* op, const char* variant) const {
-    return Find(size, std::string(op) + ":" + variant);
-  }
-
-  std::map<std::string, std::map<std::string, double>> medians_;
-};
+}
 
 }  // namespace
 
-// Repetitions take turns in random order unless the command line says
-// otherwise, so that a change in the machine's load falls on every case
-// alike rather than on the one that happens to run then.
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char repetitions[] = "--benchmark_repetitions=7";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RegisterAll();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return dusk::bench::RunInterleaved(argc, argv, RegisterAll, PrintRatios);
 }

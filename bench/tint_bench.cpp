@@ -10,10 +10,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/median_table.h"
 #include "dusk/effects/gray_tint.h"
 
 namespace {
@@ -109,69 +109,29 @@ void RegisterAll() {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred) {
-        const std::string name = run.run_name.function_name;
-        const std::size_t slash = name.find('/');
-        medians_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+using dusk::bench::MedianTable;
+using dusk::bench::Ratio;
 
-  void PrintRatios() const {
-    std::printf("\nratios of median processor times (higher is faster); the last column is\n"
-                "memcpy of the picture's bytes over the step's AVX2 form\n");
-    std::printf("%-6s %-10s %10s %10s %10s %12s\n", "step", "size", "sse2/port", "avx2/port",
-                "avx2/sse2", "vs memcpy");
-    for (const char* step : {"gray", "tint", "pass"}) {
-      for (const auto& [w, h] : kSizes) {
-        const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        const double portable = Find(size, std::string(step) + ":portable");
-        const double sse2 = Find(size, std::string(step) + ":sse2");
-        const double avx2 = Find(size, std::string(step) + ":avx2");
-        std::printf("%-6s %-10s %10.2f %10.2f %10.2f %12.2f\n", step, size.c_str(),
-                    Ratio(portable, sse2), Ratio(portable, avx2), Ratio(sse2, avx2),
-                    Ratio(Find(size, "memcpy"), avx2));
-      }
+void PrintRatios(const MedianTable& t) {
+  std::printf("\nratios of median processor times (higher is faster); the last column is\n"
+              "memcpy of the picture's bytes over the step's AVX2 form\n");
+  std::printf("%-6s %-10s %10s %10s %10s %12s\n", "step", "size", "sse2/port", "avx2/port",
+              "avx2/sse2", "vs memcpy");
+  for (const char* step : {"gray", "tint", "pass"}) {
+    for (const auto& [w, h] : kSizes) {
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      const double portable = t.Find(size, std::string(step) + ":portable");
+      const double sse2 = t.Find(size, std::string(step) + ":sse2");
+      const double avx2 = t.Find(size, std::string(step) + ":avx2");
+      std::printf("%-6s %-10s %10.2f %10.2f %10.2f %12.2f\n", step, size.c_str(),
+                  Ratio(portable, sse2), Ratio(portable, avx2), Ratio(sse2, avx2),
+                  Ratio(t.Find(size, "memcpy"), avx2));
     }
   }
-
- private:
-  static double Ratio(double slower, double faster) {
-    return slower == 0 || faster == 0 ? 0.0 : slower / faster;
-  }
-  double Find(const std::string& size, const std::string& name) const {
-    const auto a = medians_.find(size);
-    if (a == medians_.end()) return 0;
-    const auto t = a->second.find(name);
-    return t == a->second.end() ? 0 : t->second;
-  }
-
-  std::map<std::string, std::map<std::string, double>> medians_;
-};
+}
 
 }  // namespace
 
-// Repetitions take turns in random order, so that a change in the machine's
-// load falls on every case alike.
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char repetitions[] = "--benchmark_repetitions=7";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RegisterAll();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return dusk::bench::RunInterleaved(argc, argv, RegisterAll, PrintRatios);
 }
