@@ -204,4 +204,39 @@ void ColorRow(Pixel32* d, std::int32_t w, std::uint32_t color, Rule rule) {
   for (; i < w; ++i) d[i] = V::Lane0(rule(c, V::Load1(d[i])));
 }
 
+// What SurfaceImplFamily reads of a packed form's rules: the rules over V,
+// and Move for unscaled rows. Each form's file derives its rules from this.
+template <class V, class Move>
+struct RulesOf {
+  using Vec = V;
+
+  static constexpr Copy<Vec> kCopy{};
+  static constexpr Rgb<Vec> kRgb{};
+  static constexpr KeepAlpha<Vec> kKeepAlpha{};
+  static constexpr HalfRule<Vec> kHalf{};
+  static constexpr Add<Vec> kAdd{};
+  static constexpr Sub<Vec> kSub{};
+  static constexpr Alpha<Vec> kAlpha{};
+  using Blend = packed::Blend<Vec>;
+  using AlphaBlend = packed::AlphaBlend<Vec>;
+  template <class Rule>
+  using Keyed = packed::Keyed<Vec, Rule>;
+  template <class Rule>
+  using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
+  template <bool kMirror, class Rule>
+  using Row = PackedRow<kMirror, Vec, Rule>;
+  template <class Rule>
+  using Stepped = SteppedRow<Vec, Rule>;
+  static constexpr Move kMove{};
+
+  static Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
+  template <class Rule>
+  static void ColorRow(Pixel32* d, std::int32_t w, std::uint32_t color, Rule rule) {
+    packed::ColorRow<Vec>(d, w, color, rule);
+  }
+  // MMX hands its registers back to the floating-point unit; the wider
+  // forms have nothing to do.
+  static void Finish() { Vec::Finish(); }
+};
+
 }  // namespace dusk::packed

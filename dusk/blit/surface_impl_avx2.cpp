@@ -17,35 +17,7 @@
 namespace dusk::blit {
 namespace {
 
-struct Avx2Rules {
-  using Vec = packed::Vec256;
-
-  static constexpr packed::Copy<Vec> kCopy{};
-  static constexpr packed::Rgb<Vec> kRgb{};
-  static constexpr packed::KeepAlpha<Vec> kKeepAlpha{};
-  static constexpr packed::HalfRule<Vec> kHalf{};
-  static constexpr packed::Add<Vec> kAdd{};
-  static constexpr packed::Sub<Vec> kSub{};
-  static constexpr packed::Alpha<Vec> kAlpha{};
-  using Blend = packed::Blend<Vec>;
-  using AlphaBlend = packed::AlphaBlend<Vec>;
-  template <class Rule>
-  using Keyed = packed::Keyed<Vec, Rule>;
-  template <class Rule>
-  using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
-  template <bool kMirror, class Rule>
-  using Row = packed::PackedRow<kMirror, Vec, Rule>;
-  template <class Rule>
-  using Stepped = packed::SteppedRow<Vec, Rule>;
-  static constexpr MoveRow<Vec> kMove{};
-
-  static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
-  template <class Rule>
-  static void ColorRow(Pixel32* d, std::int32_t w, std::uint32_t color, Rule rule) {
-    packed::ColorRow<Vec>(d, w, color, rule);
-  }
-  static void Finish() {}
-};
+struct Avx2Rules : packed::RulesOf<packed::Vec256, MoveRow<packed::Vec256>> {};
 
 class SurfaceImplAvx2 final : public SurfaceImplFamily<Avx2Rules, SurfaceImplMmx> {};
 

@@ -13,44 +13,15 @@
 
 namespace dusk {
 
-struct PackedRules {
-  // The widest form this build has: SSE2 wherever it is, MMX otherwise.
+// The widest form this build has: SSE2 wherever it is, MMX otherwise. Rows
+// move with the portable family's 32-byte blocks (two SSE2 registers each),
+// which outran a loop of single registers; the 32-bit target's library move
+// outruns MMX.
 #if defined(__SSE2__)
-  using Vec = packed::Vec128;
+struct PackedRules : packed::RulesOf<packed::Vec128, blit::PortableMoveRow> {};
 #else
-  using Vec = packed::Vec64;
+struct PackedRules : packed::RulesOf<packed::Vec64, blit::PortableMoveRow> {};
 #endif
-
-  static constexpr packed::Copy<Vec> kCopy{};
-  static constexpr packed::Rgb<Vec> kRgb{};
-  static constexpr packed::KeepAlpha<Vec> kKeepAlpha{};
-  static constexpr packed::HalfRule<Vec> kHalf{};
-  static constexpr packed::Add<Vec> kAdd{};
-  static constexpr packed::Sub<Vec> kSub{};
-  static constexpr packed::Alpha<Vec> kAlpha{};
-  using Blend = packed::Blend<Vec>;
-  using AlphaBlend = packed::AlphaBlend<Vec>;
-  template <class Rule>
-  using Keyed = packed::Keyed<Vec, Rule>;
-  template <class Rule>
-  using KeyedRgb = packed::KeyedRgb<Vec, Rule>;
-  template <bool kMirror, class Rule>
-  using Row = packed::PackedRow<kMirror, Vec, Rule>;
-  template <class Rule>
-  using Stepped = packed::SteppedRow<Vec, Rule>;
-  // The portable family's move: its 32-byte blocks (two SSE2 registers
-  // each) outran a loop of single registers, and the 32-bit target's
-  // library move outruns MMX.
-  static constexpr blit::PortableMoveRow kMove{};
-
-  static packed::Weights16<Vec> WeightsOf(std::uint32_t m) { return packed::WeightsOf<Vec>(m); }
-  template <class Rule>
-  static void ColorRow(Pixel32* d, std::int32_t w, std::uint32_t color, Rule rule) {
-    packed::ColorRow<Vec>(d, w, color, rule);
-  }
-  // MMX hands its registers back to the floating-point unit.
-  static void Finish() { Vec::Finish(); }
-};
 
 template class SurfaceImplFamily<PackedRules>;
 
