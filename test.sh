@@ -52,21 +52,13 @@ stage_win32() {
   build_and_test win32 -DDUSK_LINUX_BATCH_TOOL="$PWD/build/release/app/dusk-batch"
 }
 
-# ThreadSanitizer: the tests of the code that runs on several threads, the
-# batch engine's workers included (in the library and in the batch tool),
-# and the library's own state under threads: file access, the rate tables
-# and the picture limit.
+# ThreadSanitizer: the tests labelled threads, those of the code that runs
+# on several threads (the batch engine's workers, in the library and in the
+# batch tool, file access, the rate tables and the picture limit).
 stage_tsan() {
   cmake --preset tsan >/dev/null
-  cmake --build build/tsan -j "$jobs" --target runtime_test lock_test batch_test app_test \
-    dusk-batch plugin_batch_test library_threads_test picture_size_test
-  build/tsan/runtime/runtime_test
-  build/tsan/dusk/platform/lock_test
-  (cd build/tsan/dusk/batch && ./batch_test)
-  (cd build/tsan/app && ./app_test)
-  (cd build/tsan/dusk/image && ./plugin_batch_test)
-  build/tsan/tests/threads/library_threads_test
-  build/tsan/dusk/platform/picture_size_test
+  cmake --build build/tsan -j "$jobs" --target tests_threads
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
 }
 
 # Short fuzz runs: every fuzz target a few seconds from its seed corpus,

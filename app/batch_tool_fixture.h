@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "dusk/batch/batch.h"
-#include "dusk/batch/test_pictures.h"
+#include "tests/support/test_pictures.h"
 
 namespace dusk::test_support {
 

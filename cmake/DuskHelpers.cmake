@@ -1,10 +1,13 @@
-# dusk_add_test(NAME SOURCES... [LIBS libs...])
-# One GoogleTest executable per folder; every TEST becomes its own CTest case.
+# dusk_add_test(NAME SOURCES... [LIBS libs...] [LABELS labels...])
+# One GoogleTest executable per folder; every TEST becomes its own CTest case,
+# carrying the labels. A label also names a target that builds every test of
+# it: LABELS threads (the code that runs on several threads, which test.sh
+# runs under ThreadSanitizer) adds the program to the target tests_threads.
 function(dusk_add_test name)
   if(NOT DUSK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} dusk GTest::gtest GTest::gmock GTest::gtest_main)
   # Windows programs run under Wine, which shows the Linux file system as Z:.
@@ -14,7 +17,19 @@ function(dusk_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE DUSK_SOURCE_DIR="${source_dir}"
     DUSK_TESTDATA_DIR="${source_dir}/../shared/testdata")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
+  dusk_label_targets(${name} ${T_LABELS})
+endfunction()
+
+# dusk_label_targets(TARGET LABELS...)
+# Adds TARGET to the target tests_LABEL of each label, made when first named.
+function(dusk_label_targets target)
+  foreach(label IN LISTS ARGN)
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    add_dependencies(tests_${label} ${target})
+  endforeach()
 endfunction()
 
 # dusk_add_fuzzer(NAME SOURCE)
@@ -34,4 +49,33 @@ function(dusk_add_fuzzer name source)
                COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     endif()
   endif()
+endfunction()
+
+# dusk_add_layer(FOLDER [BELOW lower-folders...] [SOURCES files...])
+# One folder of dusk/ as an object library of its own, dusk_FOLDER, whose
+# objects go into the one dusk library. It sees its own headers and those of
+# the folders it names as below it, each through a link to the folder made
+# for it in the build tree, and nothing else of the source tree: an include
+# that points up does not compile. Usage requirements pass down the chain,
+# so naming the folder directly below brings everything under that too.
+function(dusk_add_layer folder)
+  cmake_parse_arguments(L "" "" "BELOW;SOURCES" ${ARGN})
+  set(target dusk_${folder})
+  add_library(${target} OBJECT ${L_SOURCES} ${L_UNPARSED_ARGUMENTS})
+  set(staged ${PROJECT_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${staged}/dusk)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/dusk/${folder} ${staged}/dusk/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${staged})
+  foreach(lower IN LISTS L_BELOW)
+    target_link_libraries(${target} PUBLIC dusk_${lower})
+  endforeach()
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  if(BUILD_SHARED_LIBS)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  # The library is instrumented as well, so that its coverage guides the fuzzers.
+  if(DUSK_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  target_sources(dusk PRIVATE $<TARGET_OBJECTS:${target}>)
 endfunction()

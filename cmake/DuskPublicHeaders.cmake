@@ -16,8 +16,8 @@ set(DUSK_PUBLIC_HEADERS
   dusk/platform/codepage.h
   dusk/platform/file.h
   dusk/platform/machine.h
-  dusk/platform/picture_size.h
-  dusk/platform/types.h
+  dusk/base/picture_size.h
+  dusk/base/types.h
   dusk/surface/picture_info.h
   dusk/surface/surface.h
   dusk/surface/surface_impl.h)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "dusk/file/lzss_reference.h"
+#include "tests/support/lzss_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "dusk/file/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "dusk/platform/codepage.h"
 #include "dusk/platform/system_path.h"
 #include "tools/pack.h"

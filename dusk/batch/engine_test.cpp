@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "dusk/batch/batch.h"
-#include "dusk/batch/test_pictures.h"
+#include "tests/support/test_pictures.h"
 #include "dusk/file/file.h"
 
 namespace dusk {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk::blit {
 

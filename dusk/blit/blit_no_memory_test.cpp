@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "dusk/blit/blit.h"
-#include "dusk/platform/no_memory_for_tests.h"
+#include "tests/support/no_memory_for_tests.h"
 
 namespace dusk {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk::packed {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dusk/blit/alpha_blend_tables.h"
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk::packed {
 

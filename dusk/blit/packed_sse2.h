@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk::packed {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk::blit {
 

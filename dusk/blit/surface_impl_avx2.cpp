@@ -12,7 +12,7 @@
 #include "dusk/blit/row_move.h"
 #include "dusk/blit/surface_impl_family_inl.h"
 #include "dusk/blit/surface_impl_mmx.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 
 namespace dusk::blit {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dusk/effects/effects.h"
-#include "dusk/effects/test_surfaces.h"
+#include "tests/support/test_surfaces.h"
 
 namespace dusk {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dusk/effects/effects.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 
 namespace dusk {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 
 namespace dusk {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 #include "dusk/surface/surface_impl.h"
 
 namespace dusk::effects {

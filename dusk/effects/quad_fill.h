@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 #include "dusk/surface/surface_impl.h"
 
 namespace dusk::effects {

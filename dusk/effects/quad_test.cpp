@@ -8,7 +8,7 @@
 
 #include "dusk/effects/effects.h"
 #include "dusk/effects/quad_fill.h"
-#include "dusk/effects/test_surfaces.h"
+#include "tests/support/test_surfaces.h"
 
 namespace dusk {
 namespace {

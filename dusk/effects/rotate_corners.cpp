@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "dusk/effects/saturate.h"
-#include "dusk/platform/muldiv.h"
+#include "dusk/base/muldiv.h"
 
 namespace dusk::effects {
 namespace {

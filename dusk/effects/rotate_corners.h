@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk::effects {
 

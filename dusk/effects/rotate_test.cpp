@@ -6,7 +6,7 @@
 
 #include "dusk/effects/effects.h"
 #include "dusk/effects/rotate_corners.h"
-#include "dusk/effects/test_surfaces.h"
+#include "tests/support/test_surfaces.h"
 
 namespace dusk {
 namespace {

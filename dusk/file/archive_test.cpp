@@ -8,7 +8,7 @@
 
 #include "dusk/file/file.h"
 #include "dusk/file/path_internal.h"
-#include "dusk/file/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "dusk/platform/codepage.h"
 
 namespace dusk {

@@ -5,7 +5,7 @@
 
 #include "dusk/file/file.h"
 #include "dusk/file/path_internal.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/file.h"
 
 namespace dusk {

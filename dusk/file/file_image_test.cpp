@@ -15,8 +15,8 @@
 #include <string>
 
 #include "dusk/file/file.h"
-#include "dusk/file/test_folder.h"
-#include "dusk/platform/child_for_tests.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/child_for_tests.h"
 
 namespace dusk {
 namespace {

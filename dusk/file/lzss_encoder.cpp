@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dusk/file/file.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 
 namespace dusk {
 namespace {

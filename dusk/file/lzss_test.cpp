@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "dusk/file/lzss_reference.h"
+#include "tests/support/lzss_reference.h"
 
 namespace dusk {
 namespace {

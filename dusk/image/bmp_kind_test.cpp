@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "dusk/image/decode_test_util.h"
+#include "tests/support/decode_test_util.h"
 
 namespace dusk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dusk/image/decode_test_util.h"
+#include "tests/support/decode_test_util.h"
 
 namespace dusk {
 namespace {

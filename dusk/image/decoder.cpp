@@ -5,7 +5,7 @@
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
 #include "dusk/image/plugin_calls.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/picture.h"
 
 namespace dusk {

@@ -2,8 +2,8 @@
 // answers, release, and the factory.
 #include <gtest/gtest.h>
 
-#include "dusk/image/decode_test_util.h"
-#include "dusk/platform/picture_test_encoders.h"
+#include "tests/support/decode_test_util.h"
+#include "tests/support/picture_test_encoders.h"
 
 namespace dusk {
 namespace {

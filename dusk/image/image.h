@@ -28,7 +28,7 @@
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/dib_format.h"
 #include "dusk/platform/dynlib.h"
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk {
 

@@ -3,7 +3,7 @@
 // the platform's picture objects measure themselves.
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "dusk/platform/muldiv.h"
+#include "dusk/base/muldiv.h"
 #include "dusk/platform/picture.h"
 
 namespace dusk {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dusk/batch/batch.h"
-#include "dusk/image/plugin_test_folder.h"
+#include "tests/support/plugin_test_folder.h"
 #include "dusk/platform/codepage.h"
 
 namespace dusk {

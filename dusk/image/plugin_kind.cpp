@@ -9,7 +9,7 @@
 #include "dusk/image/image.h"
 #include "dusk/image/plugin_blocks.h"
 #include "dusk/image/plugin_calls.h"
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/picture_size.h"
 
 namespace dusk {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "dusk/image/plugin_test_folder.h"
+#include "tests/support/plugin_test_folder.h"
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/dynlib.h"
 #include "dusk/surface/surface.h"

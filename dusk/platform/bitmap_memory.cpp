@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/bitmap_internal.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/dib_format.h"
 

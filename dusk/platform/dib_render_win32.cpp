@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/dib_format.h"
 

@@ -1,5 +1,5 @@
 #include "dusk/platform/dynlib.h"
-#include "dusk/platform/child_for_tests.h"
+#include "tests/support/child_for_tests.h"
 
 #include <gtest/gtest.h>
 

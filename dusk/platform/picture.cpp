@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap_internal.h"
-#include "dusk/platform/muldiv.h"
+#include "dusk/base/muldiv.h"
 #include "dusk/platform/picture_codecs.h"
 
 namespace dusk::platform {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "dusk/platform/bitmap.h"
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/picture_size.h"
 
 namespace dusk::platform {
 

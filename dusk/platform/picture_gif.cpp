@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/picture_codecs.h"
 
 namespace dusk::platform {

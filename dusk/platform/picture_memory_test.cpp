@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "dusk/platform/no_memory_for_tests.h"
+#include "tests/support/no_memory_for_tests.h"
 #include "dusk/platform/picture.h"
-#include "dusk/platform/picture_test_encoders.h"
+#include "tests/support/picture_test_encoders.h"
 
 namespace dusk::platform {
 namespace {

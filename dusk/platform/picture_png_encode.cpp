@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/picture.h"
 
 namespace dusk::platform {

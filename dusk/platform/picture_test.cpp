@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "dusk/platform/alloc.h"
-#include "dusk/platform/muldiv.h"
-#include "dusk/platform/picture_test_encoders.h"
+#include "dusk/base/alloc.h"
+#include "dusk/base/muldiv.h"
+#include "tests/support/picture_test_encoders.h"
 
 namespace dusk::platform {
 namespace {

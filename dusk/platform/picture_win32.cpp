@@ -8,8 +8,8 @@
 #include <cstring>
 #include <limits>
 
-#include "dusk/platform/alloc.h"
-#include "dusk/platform/muldiv.h"
+#include "dusk/base/alloc.h"
+#include "dusk/base/muldiv.h"
 #include "dusk/platform/picture.h"
 #include "dusk/platform/picture_header.h"
 

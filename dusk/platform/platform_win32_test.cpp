@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dusk/platform/muldiv.h"
+#include "dusk/base/muldiv.h"
 
 namespace dusk::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "dusk/file/file.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/platform/cpu.h"
 
 namespace dusk {

@@ -6,8 +6,8 @@
 
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "dusk/platform/alloc.h"
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/alloc.h"
+#include "dusk/base/picture_size.h"
 #include "dusk/surface/bmp_writer.h"
 
 namespace dusk {

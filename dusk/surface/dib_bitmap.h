@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dusk/platform/bitmap.h"
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 #include "dusk/surface/bmp_writer.h"
 
 namespace dusk {

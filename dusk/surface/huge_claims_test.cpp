@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "dusk/platform/no_memory_for_tests.h"
+#include "tests/support/no_memory_for_tests.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/surface.h"
 

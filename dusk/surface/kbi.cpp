@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dusk/file/file.h"
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/picture_size.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

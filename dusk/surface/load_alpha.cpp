@@ -3,7 +3,7 @@
 // keeps transparency is usually a tool that must tell its user why.
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/picture_size.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dusk/file/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "dusk/platform/alloc.h"
+#include "dusk/base/alloc.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "dusk/platform/picture_size.h"
-#include "dusk/platform/types.h"
+#include "dusk/base/picture_size.h"
+#include "dusk/base/types.h"
 #include "dusk/surface/surface_impl.h"
 
 namespace dusk {
@@ -18,7 +18,7 @@ namespace dusk {
 /// The limit on the pixels of a picture loaded from a file (default 2^27,
 /// 16384 x 8192), and the test a loader applies before it allocates:
 /// SetPictureLimit(pixels), PictureLimit(), PictureSizeAllowed(width, height).
-/// dusk/platform/picture_size.h gives the rules; any thread may call them.
+/// dusk/base/picture_size.h gives the rules; any thread may call them.
 ///@{
 using platform::PictureLimit;
 using platform::PictureSizeAllowed;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dusk/platform/alloc.h"
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/alloc.h"
+#include "dusk/base/picture_size.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "dusk/platform/types.h"
+#include "dusk/base/types.h"
 
 namespace dusk {
 
@@ -383,7 +383,7 @@ class SurfaceImpl {
   /// and HasAlpha become false.
   ///
   /// 0; 1 and an empty surface when the size breaks the surface rule
-  /// (dusk/platform/picture_size.h: a side not positive, or pixels and row
+  /// (dusk/base/picture_size.h: a side not positive, or pixels and row
   /// table beyond signed 32-bit byte counts), or without memory.
   std::int32_t Create(std::int32_t width, std::int32_t height);
   /// Frees the pixels: the surface is empty, IsLoaded and HasAlpha false; the

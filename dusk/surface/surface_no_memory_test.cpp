@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "dusk/file/test_folder.h"
-#include "dusk/platform/no_memory_for_tests.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/no_memory_for_tests.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

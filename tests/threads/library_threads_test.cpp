@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "dusk/file/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

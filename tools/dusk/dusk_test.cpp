@@ -11,8 +11,8 @@
 
 #include "dusk/version.h"
 #include "dusk/file/file.h"
-#include "dusk/file/test_folder.h"
-#include "dusk/platform/picture_test_encoders.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/picture_test_encoders.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

@@ -1,4 +1,4 @@
-#include "dusk/platform/no_memory_for_tests.h"
+#include "tests/support/no_memory_for_tests.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "dusk/platform/picture_size.h"
+#include "dusk/base/picture_size.h"
 
 #include <atomic>
 #include <limits>

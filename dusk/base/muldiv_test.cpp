@@ -1,4 +1,4 @@
-#include "dusk/platform/muldiv.h"
+#include "dusk/base/muldiv.h"
 
 #include <gtest/gtest.h>
 
