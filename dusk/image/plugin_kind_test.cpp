@@ -1,4 +1,4 @@
-// The plug-in kind with real plug-ins: the PPM plug-in of test_plugins/,
+// The plug-in kind with real plug-ins: the PPM plug-in of tests/support/plugins/,
 // the same without GetPicture, and a plug-in that lies as its input says.
 // They are installed under spi/ of a scratch folder that is the current
 // folder of the whole test process, since plug-in names are resolved

@@ -4,7 +4,7 @@
 # archive member must give byte-identical outputs; the picture kind's outputs
 # (the picture libraries on Linux, the system's loader on Windows) are
 # compared pixel by pixel, their differences reported and held to the largest
-# one README states: none for the examples; for JPEGs with subsampled chroma
+# one docs/windows.md states: none for the examples; for JPEGs with subsampled chroma
 # (4:2:0, 4:2:2) and bit fields narrower than 4 bits, which the system widens
 # otherwise, the figures measured on the pictures in pictures/.
 # usage: compare_batch.sh LINUX_TOOL WINDOWS_TOOL WINE_RUN WINE_PREFIX EXAMPLES

@@ -1,5 +1,5 @@
 /* A plug-in for binary PPM pictures (P6, maximum value 1 to 255): the
- * example plug-in of the README and the one the tests install. Built a
+ * example plug-in of docs/plugins.md and the one the tests install. Built a
  * second time without GetPicture, to show that such a library is refused. */
 #include <string.h>
 
