@@ -12,6 +12,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/effects/effects.h
   dusk/effects/gray_tint.h
   dusk/file/file.h
+  dusk/file/file_results.h
   dusk/image/plugin_abi.h
   dusk/platform/codepage.h
   dusk/platform/file.h
