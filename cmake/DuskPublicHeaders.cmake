@@ -21,4 +21,5 @@ set(DUSK_PUBLIC_HEADERS
   dusk/platform/types.h
   dusk/surface/picture_info.h
   dusk/surface/surface.h
-  dusk/surface/surface_impl.h)
+  dusk/surface/surface_impl.h
+  dusk/surface/surface_results.h)
