@@ -16,7 +16,9 @@ enum class ReadResult : std::int32_t {
   kNotFound = 1,     ///< Neither on disk nor a member of its folder's archive.
   kNoSize = 2,       ///< The size on disk cannot be obtained.
   kNoMemory = 3,     ///< No memory for the block, or a file too large to have one.
-  kReadFailed = 4,   ///< Reading the data failed (also a member outside its archive or ending early).
+  /// Reading the data failed (also a member outside its archive, or a
+  /// compressed member that ends early).
+  kReadFailed = 4,
   kCloseFailed = 5,  ///< Closing the file failed.
 };
 
