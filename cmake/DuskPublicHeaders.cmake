@@ -12,6 +12,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/effects/effects.h
   dusk/effects/gray_tint.h
   dusk/file/file.h
+  dusk/file/file_results.h
   dusk/image/plugin_abi.h
   dusk/platform/codepage.h
   dusk/platform/file.h
@@ -20,4 +21,5 @@ set(DUSK_PUBLIC_HEADERS
   dusk/base/types.h
   dusk/surface/picture_info.h
   dusk/surface/surface.h
-  dusk/surface/surface_impl.h)
+  dusk/surface/surface_impl.h
+  dusk/surface/surface_results.h)

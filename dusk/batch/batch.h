@@ -115,9 +115,9 @@ class VariantPass {
   /// The whole 24-bit bitmap file of the canvas tinted by \p tint, valid
   /// until the next call.
   std::span<const std::uint8_t> FileBytes(GrayTint tint, TintForm form = BestTintForm());
-  /// Writes those bytes to \p fileName with FileImage::Write; its result (0
-  /// written, 1 not opened or created, 2 writing failed, 3 closing or putting
-  /// in place failed).
+  /// Writes those bytes to \p fileName with FileImage::Write; its result, a
+  /// WriteResult value (0 written, 1 not opened or created, 2 writing failed,
+  /// 3 closing or putting in place failed).
   std::int32_t Write(std::string_view fileName, GrayTint tint);
 
  private:
@@ -145,8 +145,9 @@ struct BatchItem {
   /// picture that is not kbi), and 1 for a name too long.
   std::int32_t loadResult = 0;
   /// 0 when all three files were written, else FileImage::Write's result
-  /// for the first that was not (1 not opened or created, 2 writing failed,
-  /// 3 closing or putting in place failed), and 1 for a name too long.
+  /// (WriteResult) for the first that was not (1 not opened or created,
+  /// 2 writing failed, 3 closing or putting in place failed), and 1 for a
+  /// name too long.
   std::int32_t saveResult = 0;
   /// The name failed on no memory: some or none of its files were written.
   bool noMemory = false;

@@ -146,14 +146,16 @@ BatchItem Engine::Process(const Task& task, VariantPass& pass) {
   if (IsNameTooLong(task.name)) {
     item.nameTooLong = true;
     item.loadResult = 1;
-    item.saveResult = 1;
+    item.saveResult = static_cast<std::int32_t>(WriteResult::kCannotCreate);
     return item;
   }
   try {
     Load(task.name, pass, item);
     for (std::size_t i = 0; i < kVariants.size(); ++i) {
       const std::int32_t result = pass.Write(task.outputs[i], kVariants[i].tint);
-      if (result != 0 && item.saveResult == 0) item.saveResult = result;
+      if (static_cast<WriteResult>(result) != WriteResult::kWritten && item.saveResult == 0) {
+        item.saveResult = result;
+      }
     }
   } catch (const std::bad_alloc&) {
     item.noMemory = true;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dusk/file/file_results.h"
+
 namespace dusk {
 
 // ---- Paths -------------------------------------------------------------
@@ -222,15 +224,15 @@ class FileImage {
   /// names compare in lower case); LZSS members are decompressed and
   /// scrambled content restored.
   ///
-  /// | result | cause |
-  /// |---|---|
-  /// | 0 | read |
-  /// | -1 | empty name; the image is unchanged |
-  /// | 1 | not on disk and not found in an archive (no archive, not an archive, no such member, an offset past its end) |
-  /// | 2 | the size on disk cannot be obtained |
-  /// | 3 | no memory for the block, or a file of more than 2^32 - 2 bytes, which cannot have one |
-  /// | 4 | reading the data failed (also a member that lies outside its archive or a compressed member that ends early) |
-  /// | 5 | closing failed |
+  /// | result | ReadResult | cause |
+  /// |---|---|---|
+  /// | 0 | kRead | read |
+  /// | -1 | kEmptyName | empty name; the image is unchanged |
+  /// | 1 | kNotFound | not on disk and not found in an archive (no archive, not an archive, no such member, an offset past its end) |
+  /// | 2 | kNoSize | the size on disk cannot be obtained |
+  /// | 3 | kNoMemory | no memory for the block, or a file of more than 2^32 - 2 bytes, which cannot have one |
+  /// | 4 | kReadFailed | reading the data failed (also a member that lies outside its archive or a compressed member that ends early) |
+  /// | 5 | kCloseFailed | closing failed |
   ///
   /// On every nonzero result but -1 the image is empty.
   std::int32_t Read(std::string_view name);
@@ -263,10 +265,10 @@ class FileImage {
   /// place only when all of them are written and it closed without an
   /// error; whatever fails, the file keeps what it held before and no
   /// temporary file remains. Threads may write files in one folder at once.
-  /// Results: 0 written; 1 the file can be neither opened for writing nor
-  /// created (also a name that is not a regular file: a folder, a FIFO, a
-  /// device, or a folder that does not exist); 2 writing failed; 3 closing
-  /// or putting the file in place failed.
+  /// Results, WriteResult's values: 0 written; 1 the file can be neither
+  /// opened for writing nor created (also a name that is not a regular file:
+  /// a folder, a FIFO, a device, or a folder that does not exist); 2 writing
+  /// failed; 3 closing or putting the file in place failed.
   static std::int32_t Write(std::string_view name, const void* bytes, std::uint32_t count);
 
  private:
@@ -274,7 +276,7 @@ class FileImage {
     void operator()(std::uint8_t* block) const;
   };
 
-  std::int32_t ReadOpen(std::string_view name);
+  ReadResult ReadOpen(std::string_view name);
 
   std::unique_ptr<std::uint8_t, BlockFree> owned_;
   const std::uint8_t* block_ = nullptr;

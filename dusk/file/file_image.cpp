@@ -31,14 +31,14 @@ struct Source {
   bool compressed = false;
 };
 
-std::int32_t FindOnDisk(const std::string& path, Source& source) {
+ReadResult FindOnDisk(const std::string& path, Source& source) {
   source.file = platform::File::OpenForRead(path);
-  if (!source.file.IsOpen()) return 1;
+  if (!source.file.IsOpen()) return ReadResult::kNotFound;
   std::uint64_t size = 0;
-  if (!source.file.GetSize(size)) return 2;
-  if (size > kLargestSize) return 3;
+  if (!source.file.GetSize(size)) return ReadResult::kNoSize;
+  if (size > kLargestSize) return ReadResult::kNoMemory;
   source.size = source.stored = static_cast<std::uint32_t>(size);
-  return 0;
+  return ReadResult::kRead;
 }
 
 // The member's name field up to its first 0 byte, lower-cased.
@@ -51,46 +51,55 @@ std::string EntryName(const std::uint8_t* field) {
 }
 
 // Looks path up in the archive of its folder. A member must lie inside the
-// archive: an offset past its end cannot be reached (1), bytes past its end
-// cannot be read (4), and neither is tried.
-std::int32_t FindInArchive(const std::string& path, Source& source) {
+// archive: an offset past its end cannot be reached (kNotFound), bytes past
+// its end cannot be read (kReadFailed), and neither is tried.
+ReadResult FindInArchive(const std::string& path, Source& source) {
   std::string archiveName;
   std::string member;
   ArchiveLookupNames(path, archiveName, member);
-  if (archiveName.empty()) return 1;
+  if (archiveName.empty()) return ReadResult::kNotFound;
 
   platform::File& file = source.file;
   file = platform::File::OpenForRead(archiveName);
   std::uint64_t archiveSize = 0;
-  if (!file.IsOpen() || !file.GetSize(archiveSize)) return 1;
+  if (!file.IsOpen() || !file.GetSize(archiveSize)) return ReadResult::kNotFound;
 
   std::uint8_t header[kArchiveHeaderSize];
-  if (!ReadExactly(file, header, kArchiveMagicSize)) return 1;
+  if (!ReadExactly(file, header, kArchiveMagicSize)) return ReadResult::kNotFound;
   std::string_view magic(reinterpret_cast<const char*>(header), kArchiveMagicSize);
   bool extended = magic == kExtendedArchiveMagic;
-  if (!extended && magic != kPlainArchiveMagic) return 1;
-  if (!ReadExactly(file, header + kArchiveMagicSize, 4)) return 1;
+  if (!extended && magic != kPlainArchiveMagic) return ReadResult::kNotFound;
+  if (!ReadExactly(file, header + kArchiveMagicSize, 4)) return ReadResult::kNotFound;
   std::uint32_t count = LoadLe32(header + kArchiveMagicSize);
-  if (count == 0) return 1;
+  if (count == 0) return ReadResult::kNotFound;
 
   const std::uint32_t entrySize = extended ? kExtendedEntrySize : kPlainEntrySize;
   std::uint8_t entry[kExtendedEntrySize];
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!ReadExactly(file, entry, entrySize)) return 1;
+    if (!ReadExactly(file, entry, entrySize)) return ReadResult::kNotFound;
     if (EntryName(entry) != member) continue;
     std::uint32_t offset = LoadLe32(entry + kArchiveNameSize);
     source.size = LoadLe32(entry + kArchiveNameSize + 4);
     source.stored = extended ? LoadLe32(entry + kArchiveNameSize + 8) : source.size;
     source.compressed = source.stored != source.size;
-    if (offset > archiveSize || !file.Seek(offset)) return 1;
-    if (source.size > kLargestSize) return 3;
-    if (source.stored > archiveSize - offset) return 4;
+    if (offset > archiveSize || !file.Seek(offset)) return ReadResult::kNotFound;
+    if (source.size > kLargestSize) return ReadResult::kNoMemory;
+    if (source.stored > archiveSize - offset) return ReadResult::kReadFailed;
     // No stream expands more than 9 times (a flag byte and eight references
     // give 144 bytes from 17), so a larger size could only end early.
-    if (source.compressed && source.size / 9 > source.stored) return 4;
-    return 0;
+    if (source.compressed && source.size / 9 > source.stored) return ReadResult::kReadFailed;
+    return ReadResult::kRead;
   }
-  return 1;
+  return ReadResult::kNotFound;
+}
+
+WriteResult WriteReplacing(std::string_view name, const void* bytes, std::uint32_t count) {
+  platform::FileReplacement file;
+  if (!file.Begin(NormalizePath(name))) return WriteResult::kCannotCreate;
+  // The temporary file goes on the way out.
+  if (!file.Write(bytes, count)) return WriteResult::kWriteFailed;
+  return file.Commit() == platform::FileReplacement::Result::kDone ? WriteResult::kWritten
+                                                                    : WriteResult::kNotPutInPlace;
 }
 
 }  // namespace
@@ -102,37 +111,41 @@ void FileImage::BlockFree::operator()(std::uint8_t* block) const {
 FileImage::~FileImage() { Release(); }
 
 std::int32_t FileImage::Read(std::string_view name) {
-  if (name.empty()) return -1;
+  if (name.empty()) return static_cast<std::int32_t>(ReadResult::kEmptyName);
   name_.assign(name);
   Release();
-  std::int32_t result = ReadOpen(name_);
-  if (result != 0) Release();
-  return result;
+  const ReadResult result = ReadOpen(name_);
+  if (result != ReadResult::kRead) Release();
+  return static_cast<std::int32_t>(result);
 }
 
-std::int32_t FileImage::ReadOpen(std::string_view name) {
+ReadResult FileImage::ReadOpen(std::string_view name) {
   std::string path = NormalizePath(name);
   Source source;
-  std::int32_t found = FindOnDisk(path, source);
-  if (found == 1) found = FindInArchive(path, source);
-  if (found != 0) return found;
+  ReadResult found = FindOnDisk(path, source);
+  if (found == ReadResult::kNotFound) found = FindInArchive(path, source);
+  if (found != ReadResult::kRead) return found;
 
   owned_.reset(static_cast<std::uint8_t*>(platform::AllocFixedBlock(std::size_t{source.size} + 1)));
   std::uint8_t* block = owned_.get();
-  if (block == nullptr) return 3;
+  if (block == nullptr) return ReadResult::kNoMemory;
   block[source.size] = 0;
 
   if (source.compressed) {
     auto stored = platform::TryAllocArray<std::uint8_t>(source.stored);
-    if (!stored || !ReadExactly(source.file, stored.get(), source.stored)) return 4;
+    if (!stored || !ReadExactly(source.file, stored.get(), source.stored)) {
+      return ReadResult::kReadFailed;
+    }
     if (source.size != 0) {
       LzssDecoder decoder;
-      if (decoder.Decode(stored.get(), source.stored, block, source.size) != 0) return 4;
+      if (decoder.Decode(stored.get(), source.stored, block, source.size) != 0) {
+        return ReadResult::kReadFailed;
+      }
     }
   } else if (!ReadExactly(source.file, block, source.stored)) {
-    return 4;
+    return ReadResult::kReadFailed;
   }
-  if (!source.file.Close()) return 5;
+  if (!source.file.Close()) return ReadResult::kCloseFailed;
 
   block_ = block;
   size_ = source.size;
@@ -140,7 +153,7 @@ std::int32_t FileImage::ReadOpen(std::string_view name) {
     for (std::uint32_t i = kScrambleMarkerSize; i < size_; ++i) block[i] = RestoreByte(block[i]);
     scrambled_ = true;
   }
-  return 0;
+  return ReadResult::kRead;
 }
 
 const std::uint8_t* FileImage::GetContent() const {
@@ -170,10 +183,7 @@ std::int32_t FileImage::AttachMemory(const void* bytes, std::uint32_t size) {
 }
 
 std::int32_t FileImage::Write(std::string_view name, const void* bytes, std::uint32_t count) {
-  platform::FileReplacement file;
-  if (!file.Begin(NormalizePath(name))) return 1;
-  if (!file.Write(bytes, count)) return 2;  // the temporary file goes on the way out
-  return file.Commit() == platform::FileReplacement::Result::kDone ? 0 : 3;
+  return static_cast<std::int32_t>(WriteReplacing(name, bytes, count));
 }
 
 bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "dusk/file/file.h"
 #include "tests/support/test_folder.h"
@@ -222,6 +223,53 @@ TEST_F(FileImageTest, WriteFailuresHaveTheirCodes) {
   // A device is no file to replace: nothing is written to it or beside it.
   EXPECT_EQ(FileImage::Write("/dev/full", bytes.data(), 3), 1);
 #endif
+}
+
+// The codes are stored by callers: each name must stand for its documented
+// number, and a report must tell every result apart.
+TEST(FileResultsTest, ReadResultsKeepTheirCodesAndDistinctNames) {
+  const struct {
+    ReadResult result;
+    std::int32_t code;
+  } cases[] = {
+      {ReadResult::kRead, 0},     {ReadResult::kEmptyName, -1},  {ReadResult::kNotFound, 1},
+      {ReadResult::kNoSize, 2},   {ReadResult::kNoMemory, 3},    {ReadResult::kReadFailed, 4},
+      {ReadResult::kCloseFailed, 5},
+  };
+  std::set<std::string_view> names;
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<std::int32_t>(c.result), c.code);
+    const std::string_view name = ReadResultName(c.result);
+    EXPECT_FALSE(name.empty()) << c.code;
+    EXPECT_NE(name, "unknown") << c.code;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  for (std::int32_t outside : {-2, 6}) {
+    EXPECT_EQ(ReadResultName(static_cast<ReadResult>(outside)), "unknown") << outside;
+  }
+}
+
+TEST(FileResultsTest, WriteResultsKeepTheirCodesAndDistinctNames) {
+  const struct {
+    WriteResult result;
+    std::int32_t code;
+  } cases[] = {
+      {WriteResult::kWritten, 0},
+      {WriteResult::kCannotCreate, 1},
+      {WriteResult::kWriteFailed, 2},
+      {WriteResult::kNotPutInPlace, 3},
+  };
+  std::set<std::string_view> names;
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<std::int32_t>(c.result), c.code);
+    const std::string_view name = WriteResultName(c.result);
+    EXPECT_FALSE(name.empty()) << c.code;
+    EXPECT_NE(name, "unknown") << c.code;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  for (std::int32_t outside : {-1, 4}) {
+    EXPECT_EQ(WriteResultName(static_cast<WriteResult>(outside)), "unknown") << outside;
+  }
 }
 
 #ifndef _WIN32

@@ -11,6 +11,8 @@
 namespace dusk {
 namespace {
 
+constexpr std::int32_t Code(WriteResult result) { return static_cast<std::int32_t>(result); }
+
 void PutLe16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -40,14 +42,14 @@ void WriteHeader(std::uint8_t* p, std::uint32_t fileSize, std::int32_t width,
 
 std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int32_t height,
                         const BmpRowSource& row) {
-  if (width <= 0 || height <= 0) return 1;
+  if (width <= 0 || height <= 0) return Code(WriteResult::kCannotCreate);
   const std::int64_t stride = Bmp24Stride(width);
   // Divided first: stride x height of the widest pictures passes 64 bits.
   constexpr std::int64_t kMaxFile = std::numeric_limits<std::int32_t>::max();
-  if (stride > (kMaxFile - kBmpHeaderSize) / height) return 1;
+  if (stride > (kMaxFile - kBmpHeaderSize) / height) return Code(WriteResult::kCannotCreate);
   const std::int64_t fileSize = stride * height + kBmpHeaderSize;
   auto buffer = platform::TryAllocArray<std::uint8_t>(static_cast<std::size_t>(fileSize));
-  if (!buffer) return 2;
+  if (!buffer) return Code(WriteResult::kWriteFailed);
   WriteHeader(buffer.get(), static_cast<std::uint32_t>(fileSize), width, height);
   const std::size_t pad = static_cast<std::size_t>(stride - 3 * std::int64_t{width});
   // The top row is the file's last.

@@ -19,9 +19,10 @@ constexpr std::int64_t Bmp24Stride(std::int64_t width) { return (width * 3 + 3) 
 using BmpRowSource = std::function<void(std::int32_t y, std::uint8_t* bgr)>;
 
 // Builds the whole file in memory and writes it with one FileImage::Write.
-// The write's result: 0 written, 1 not opened or created, 2 the write failed
-// (also when the file's buffer cannot be allocated), 3 closing failed; and 1
-// for an empty picture or one whose file would not fit a signed 32-bit size.
+// The write's result (WriteResult): 0 written, 1 not opened or created, 2 the
+// write failed (also when the file's buffer cannot be allocated), 3 closing
+// or putting in place failed; and 1 for an empty picture or one whose file
+// would not fit a signed 32-bit size.
 std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int32_t height,
                         const BmpRowSource& row);
 

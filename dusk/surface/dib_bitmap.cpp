@@ -13,6 +13,8 @@
 namespace dusk {
 namespace {
 
+constexpr std::int32_t Code(WriteResult result) { return static_cast<std::int32_t>(result); }
+
 // Pixels from to to - 1 of a 24- or 32-bit row, as blue, green, red bytes.
 void CopyRowAsBgr(const std::uint8_t* row, std::int32_t bitCount, std::int64_t from,
                   std::int64_t to, std::uint8_t* out) {
@@ -95,12 +97,12 @@ std::int32_t DibBitmap::Load(std::string_view fileName, std::int32_t bitCount) {
 }
 
 std::int32_t DibBitmap::Save(std::string_view fileName, const Rect* rect) const {
-  if (!dc_) return 0;
+  if (!dc_) return Code(WriteResult::kWritten);
   const Rect r = rect ? *rect : Rect{0, 0, width_, height_};
-  if (r.IsEmpty()) return 1;
+  if (r.IsEmpty()) return Code(WriteResult::kCannotCreate);
   const platform::BitmapView view = platform::ViewSelectedBitmap(dc_.get());
   const std::int64_t width = std::int64_t{r.right} - r.left;
-  if (width > std::numeric_limits<std::int32_t>::max()) return 1;
+  if (width > std::numeric_limits<std::int32_t>::max()) return Code(WriteResult::kCannotCreate);
   auto row = [&](std::int32_t j, std::uint8_t* out) {
     const std::int64_t y = std::int64_t{r.top} + j;
     // The part of the row inside the bitmap; the rest is black.
@@ -113,7 +115,7 @@ std::int32_t DibBitmap::Save(std::string_view fileName, const Rect* rect) const 
     }
   };
   const std::int64_t height = std::int64_t{r.bottom} - r.top;
-  if (height > std::numeric_limits<std::int32_t>::max()) return 1;
+  if (height > std::numeric_limits<std::int32_t>::max()) return Code(WriteResult::kCannotCreate);
   return WriteBmp24(fileName, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
                     row);
 }

@@ -9,6 +9,8 @@
 namespace dusk {
 namespace {
 
+constexpr std::int32_t Code(KbiResult result) { return static_cast<std::int32_t>(result); }
+
 std::uint32_t Le32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
@@ -42,11 +44,11 @@ void WriteKbiHeader(const KbiHeader& h, std::uint8_t* bytes) {
 
 std::int32_t SurfaceImpl::LoadKbiContent(const std::uint8_t* content, std::size_t size) {
   Release();
-  if (content == nullptr || size < kKbiHeaderSize) return 1;
+  if (content == nullptr || size < kKbiHeaderSize) return Code(KbiResult::kShortHeader);
   const KbiHeader header = ReadKbiHeader(content);
   if (!platform::PictureSizeAllowed(header.width, header.height) ||
       Allocate(header.width, header.height) != 0) {
-    return 2;
+    return Code(KbiResult::kSizeNotAllowed);
   }
   const std::size_t capacity = std::size_t(header.width) * std::size_t(header.height) * 4;
   const std::size_t count = header.pixelByteCount;
@@ -63,19 +65,21 @@ std::int32_t SurfaceImpl::LoadKbiContent(const std::uint8_t* content, std::size_
   }
   if (!ok) {
     Release();
-    return 3;
+    return Code(KbiResult::kDataMismatch);
   }
   std::memset(pixels + count, 0, capacity - count);
   SetColorKeyAt(0, 0);
   SetLoaded(true);
   AlphaFlag() = true;
-  return 0;
+  return Code(KbiResult::kLoaded);
 }
 
 std::int32_t SurfaceImpl::LoadKbi(std::string_view fileName) {
   Release();
   FileImage file;
-  if (file.Read(fileName) != 0) return 1;
+  if (static_cast<ReadResult>(file.Read(fileName)) != ReadResult::kRead) {
+    return Code(KbiResult::kShortHeader);
+  }
   return LoadKbiContent(file.GetContent(), file.GetContentSize());
 }
 

@@ -13,13 +13,13 @@ namespace {
 
 constexpr std::int32_t Code(LoadFailure failure) { return static_cast<std::int32_t>(failure); }
 
-// FileImage::Read's failures. 3 is a file beyond the largest block (or,
-// rarely, a block the heap could not give): for a picture, too large.
-LoadFailure ReadFailure(std::int32_t read) {
+// FileImage::Read's failures. kNoMemory is a file beyond the largest block
+// (or, rarely, a block the heap could not give): for a picture, too large.
+LoadFailure ReadFailure(ReadResult read) {
   switch (read) {
-    case -1:
-    case 1: return LoadFailure::kMissing;
-    case 3: return LoadFailure::kTooLarge;
+    case ReadResult::kEmptyName:
+    case ReadResult::kNotFound: return LoadFailure::kMissing;
+    case ReadResult::kNoMemory: return LoadFailure::kTooLarge;
     default: return LoadFailure::kUnreadable;
   }
 }
@@ -50,14 +50,14 @@ std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
   Release();
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
-  const std::int32_t read = file.Read(fileName);
-  if (read != 0) return Code(ReadFailure(read));
+  const auto read = static_cast<ReadResult>(file.Read(fileName));
+  if (read != ReadResult::kRead) return Code(ReadFailure(read));
   std::string extension = GetExtension(fileName);
   ToLowerCase(extension);
   if (extension == "kbi") {
-    switch (LoadKbiContent(file.GetContent(), file.GetContentSize())) {
-      case 0: return 0;
-      case 2: {
+    switch (static_cast<KbiResult>(LoadKbiContent(file.GetContent(), file.GetContentSize()))) {
+      case KbiResult::kLoaded: return Code(LoadFailure::kNone);
+      case KbiResult::kSizeNotAllowed: {
         // Only a content of at least a header gets this far.
         const KbiHeader header = ReadKbiHeader(file.GetContent());
         return Code(HoldFailure(header.width, header.height));

@@ -7,6 +7,11 @@
 #include "dusk/surface/surface.h"
 
 namespace dusk {
+namespace {
+
+constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t>(result); }
+
+}  // namespace
 
 std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
   Release();
@@ -40,15 +45,15 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
 // The picture goes straight from the surface into the file's bytes: the same
 // bytes as drawing it into a 24-bit bitmap first, without that extra copy.
 std::int32_t SurfaceImpl::Save(std::string fileName, const Rect* rect) const {
-  if (GetPixels() == nullptr) return 0;
+  if (GetPixels() == nullptr) return Code(SaveResult::kSaved);
   const Rect r = rect ? *rect : SizeRect();
-  if (r.IsEmpty()) return 1;
+  if (r.IsEmpty()) return Code(SaveResult::kCannotCreate);
   const Rect inside = ClipToSize(&r);
   const std::int64_t width = std::int64_t{r.right} - r.left;
   const std::int64_t height = std::int64_t{r.bottom} - r.top;
   if (width > std::numeric_limits<std::int32_t>::max() ||
       height > std::numeric_limits<std::int32_t>::max()) {
-    return 1;
+    return Code(SaveResult::kCannotCreate);
   }
   // Pixels outside the surface are written black.
   auto row = [&](std::int32_t j, std::uint8_t* out) {

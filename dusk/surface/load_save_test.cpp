@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dusk/surface/dib_bitmap.h"
@@ -71,6 +73,53 @@ class LoadSaveTest : public ::testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// The codes are stored by callers: each name must stand for its documented
+// number, and a report must tell every result apart.
+TEST(SurfaceResultsTest, SaveResultsKeepTheirCodesAndDistinctNames) {
+  const struct {
+    SaveResult result;
+    std::int32_t code;
+  } cases[] = {
+      {SaveResult::kSaved, 0},       {SaveResult::kCannotCreate, 1},
+      {SaveResult::kWriteFailed, 2}, {SaveResult::kNotPutInPlace, 3},
+      {SaveResult::kNoMemory, 4},    {SaveResult::kNoPngEncoder, 5},
+  };
+  std::set<std::string_view> names;
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<std::int32_t>(c.result), c.code);
+    const std::string_view name = SaveResultName(c.result);
+    EXPECT_FALSE(name.empty()) << c.code;
+    EXPECT_NE(name, "unknown") << c.code;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  for (std::int32_t outside : {-1, 6}) {
+    EXPECT_EQ(SaveResultName(static_cast<SaveResult>(outside)), "unknown") << outside;
+  }
+}
+
+TEST(SurfaceResultsTest, KbiResultsKeepTheirCodesAndDistinctNames) {
+  const struct {
+    KbiResult result;
+    std::int32_t code;
+  } cases[] = {
+      {KbiResult::kLoaded, 0},
+      {KbiResult::kShortHeader, 1},
+      {KbiResult::kSizeNotAllowed, 2},
+      {KbiResult::kDataMismatch, 3},
+  };
+  std::set<std::string_view> names;
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<std::int32_t>(c.result), c.code);
+    const std::string_view name = KbiResultName(c.result);
+    EXPECT_FALSE(name.empty()) << c.code;
+    EXPECT_NE(name, "unknown") << c.code;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  for (std::int32_t outside : {-1, 4}) {
+    EXPECT_EQ(KbiResultName(static_cast<KbiResult>(outside)), "unknown") << outside;
+  }
+}
 
 TEST_F(LoadSaveTest, KbiLoadsExactPixelsWithAlpha) {
   Write("PIC.KBI", Kbi(2, 1, 0, 8, Pixels({0x80FF0000, 0})));

@@ -53,7 +53,7 @@ PictureInfo ProbePicture(std::string_view name) {
   info.loadResult = surface.LoadWithAlpha(name);
   info.failure = static_cast<LoadFailure>(info.loadResult);
   FileImage file;
-  if (file.Read(name) != 0) return info;
+  if (static_cast<ReadResult>(file.Read(name)) != ReadResult::kRead) return info;
   info.fileSize = file.GetContentSize();
   info.scrambled = file.IsScrambled();
   if (!platform::File::OpenForRead(NormalizePath(name)).IsOpen()) {

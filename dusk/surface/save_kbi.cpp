@@ -12,15 +12,17 @@ namespace {
 // "KBI1"; the reader does not examine the tag.
 constexpr std::uint32_t kKbiFormatTag = 0x3149424Bu;
 
+constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t>(result); }
+
 }  // namespace
 
 std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) const {
-  if (GetPixels() == nullptr) return 0;
+  if (GetPixels() == nullptr) return Code(SaveResult::kSaved);
   const std::int32_t width = size_.right;
   const std::int32_t height = size_.bottom;
   const std::size_t count = std::size_t(width) * std::size_t(height) * 4;
   auto raw = platform::TryAllocArray<std::uint8_t>(kKbiHeaderSize + count);
-  if (!raw) return 4;
+  if (!raw) return Code(SaveResult::kNoMemory);
   std::uint8_t* out = raw.get() + kKbiHeaderSize;
   for (std::int32_t y = 0; y < height; ++y) {
     const Pixel32* row = RowTable()[y];
@@ -43,7 +45,7 @@ std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) cons
   std::size_t stored = 0;
   if (!packed || limit > 0xFFFFFFFFu ||
       !LzssEncode(raw.get() + kKbiHeaderSize, count, packed.get() + kKbiHeaderSize, stored)) {
-    return 4;
+    return Code(SaveResult::kNoMemory);
   }
   header.compression = 1;
   header.secondSize = static_cast<std::uint32_t>(stored);
@@ -52,7 +54,7 @@ std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) cons
 }
 
 std::int32_t Surface::SaveKbi(std::string_view fileName, bool compress) const {
-  return impl_ ? impl_->SaveKbi(fileName, compress) : 0;
+  return impl_ ? impl_->SaveKbi(fileName, compress) : Code(SaveResult::kSaved);
 }
 
 }  // namespace dusk

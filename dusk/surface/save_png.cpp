@@ -7,14 +7,19 @@
 #include "dusk/surface/surface.h"
 
 namespace dusk {
+namespace {
+
+constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t>(result); }
+
+}  // namespace
 
 std::int32_t SurfaceImpl::SavePng(std::string_view fileName) const {
-  if (GetPixels() == nullptr) return 0;
-  if (!platform::HasPngEncoder()) return 5;
+  if (GetPixels() == nullptr) return Code(SaveResult::kSaved);
+  if (!platform::HasPngEncoder()) return Code(SaveResult::kNoPngEncoder);
   const std::int32_t width = size_.right;
   const std::int32_t height = size_.bottom;
   auto rgba = platform::TryAllocArray<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4);
-  if (!rgba) return 4;
+  if (!rgba) return Code(SaveResult::kNoMemory);
   std::uint8_t* out = rgba.get();
   for (std::int32_t y = 0; y < height; ++y) {
     const Pixel32* row = RowTable()[y];
@@ -26,12 +31,14 @@ std::int32_t SurfaceImpl::SavePng(std::string_view fileName) const {
     }
   }
   std::vector<std::uint8_t> png;
-  if (!platform::EncodePng(rgba.get(), width, height, png) || png.size() > 0xFFFFFFFFu) return 4;
+  if (!platform::EncodePng(rgba.get(), width, height, png) || png.size() > 0xFFFFFFFFu) {
+    return Code(SaveResult::kNoMemory);
+  }
   return FileImage::Write(fileName, png.data(), static_cast<std::uint32_t>(png.size()));
 }
 
 std::int32_t Surface::SavePng(std::string_view fileName) const {
-  return impl_ ? impl_->SavePng(fileName) : 0;
+  return impl_ ? impl_->SavePng(fileName) : Code(SaveResult::kSaved);
 }
 
 }  // namespace dusk

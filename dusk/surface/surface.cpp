@@ -214,7 +214,8 @@ std::int32_t Surface::InvertAlpha(const Rect* rect) {
 }
 
 std::int32_t Surface::Save(std::string fileName, const Rect* rect) const {
-  return impl_ ? impl_->Save(std::move(fileName), rect) : 0;
+  return impl_ ? impl_->Save(std::move(fileName), rect)
+               : static_cast<std::int32_t>(SaveResult::kSaved);
 }
 
 Rect& Surface::ClipToSize(Rect& out, const Rect* rect) const {

@@ -11,6 +11,7 @@
 #include "dusk/base/picture_size.h"
 #include "dusk/base/types.h"
 #include "dusk/surface/surface_impl.h"
+#include "dusk/surface/surface_results.h"
 
 namespace dusk {
 
@@ -292,7 +293,7 @@ class Surface final : public ISurface {
   /// display refresh and has no effect.
   ///
   /// Results (the codes are fixed; 1 stands for every cause of the picture
-  /// route):
+  /// route; a kbi file's are KbiResult's values):
   /// | result | kbi file | any other file |
   /// |---|---|---|
   /// | 0 | loaded | loaded |
@@ -353,10 +354,11 @@ class Surface final : public ISurface {
   /// outside the surface are written black. The file takes the place of an
   /// existing one only when complete (FileImage::Write).
   ///
-  /// Results: 0 written, or nothing to write (an empty surface: no file is
-  /// made); 1 \p rect is empty, the file would pass 2^31 bytes, or it can be
-  /// neither opened nor created; 2 writing failed, or no memory for the
-  /// file's bytes; 3 closing or putting the file in place failed.
+  /// Results, SaveResult's values: 0 written, or nothing to write (an empty
+  /// surface: no file is made); 1 \p rect is empty, the file would pass 2^31
+  /// bytes, or it can be neither opened nor created; 2 writing failed, or no
+  /// memory for the file's bytes; 3 closing or putting the file in place
+  /// failed.
   std::int32_t Save(std::string fileName, const Rect* rect = nullptr) const;
 
   /// Load for pictures whose transparency matters, with a result that names
@@ -384,18 +386,18 @@ class Surface final : public ISurface {
   /// \p compress) LZSS compressed, in the form Load reads.
   ///
   /// The header's format tag is "KBI1" and its second size field holds the
-  /// stored pixel bytes. Results: 0 written, or nothing to write (an empty
-  /// surface: no file is made); 1-3 FileImage::Write's results (1 not opened
-  /// or created, 2 writing failed, 3 closing or putting in place failed);
-  /// 4 no memory for the file's bytes or the compressor.
+  /// stored pixel bytes. Results, SaveResult's values: 0 written, or nothing
+  /// to write (an empty surface: no file is made); 1-3 FileImage::Write's
+  /// results (1 not opened or created, 2 writing failed, 3 closing or putting
+  /// in place failed); 4 no memory for the file's bytes or the compressor.
   std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
   /// Writes the whole surface as a PNG file with its alpha: 8-bit RGBA, or
   /// RGB when every pixel's alpha is 255.
   ///
-  /// Results: 0 written, or nothing to write (an empty surface: no file is
-  /// made); 1-3 FileImage::Write's results; 4 no memory for the picture's
-  /// bytes or the encoder's; 5 this build has no PNG encoder (the Windows
-  /// build), nothing written.
+  /// Results, SaveResult's values: 0 written, or nothing to write (an empty
+  /// surface: no file is made); 1-3 FileImage::Write's results; 4 no memory
+  /// for the picture's bytes or the encoder's; 5 this build has no PNG
+  /// encoder (the Windows build), nothing written.
   std::int32_t SavePng(std::string_view fileName) const;
   /// Sets \p out to \p rect (null: the whole surface) cut to the surface and
   /// returns it; empty when they do not meet or the surface is empty.

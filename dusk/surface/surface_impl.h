@@ -435,11 +435,12 @@ class SurfaceImpl {
   /// Fills the surface from the whole content of a kbi file held in memory,
   /// \p size bytes at \p content.
   ///
-  /// 0; 1 null or shorter than its 24-byte header; 2 the header's size is not
-  /// allowed (PictureSizeAllowed) or the surface cannot be created at it;
-  /// 3 the pixel data does not match the header (more bytes than the size
-  /// holds, data cut short, a compressed count of 0). Pixels past the
-  /// header's byte count are 0. Every failure leaves the surface empty.
+  /// KbiResult's values: 0; 1 null or shorter than its 24-byte header; 2 the
+  /// header's size is not allowed (PictureSizeAllowed) or the surface cannot
+  /// be created at it; 3 the pixel data does not match the header (more bytes
+  /// than the size holds, data cut short, a compressed count of 0). Pixels
+  /// past the header's byte count are 0. Every failure leaves the surface
+  /// empty.
   std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
 
   /// Fills BltState for a blit of \p src placed at (\p x, \p y): the clipping

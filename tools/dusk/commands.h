@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "dusk/surface/surface_results.h"
+
 namespace dusk::cli {
 
 class Context {
@@ -29,8 +31,9 @@ class Context {
 };
 
 // Why a file could not be written: the missing folder it would go into, or
-// FileImage::Write's result (and 4: no memory) in words.
-std::string WriteFailure(std::string_view fileName, std::int32_t result);
+// the failed save's result in words (FileImage::Write's results are among
+// them, with the same values).
+std::string WriteFailure(std::string_view fileName, SaveResult result);
 
 void AddVariants(CLI::App& app, Context& context);
 void AddConvert(CLI::App& app, Context& context);

@@ -55,18 +55,19 @@ int RunConvert(const Context& context, const ConvertArgs& args) {
                     << "\n";
     return kExitFailed;
   }
-  std::int32_t saved = 0;
+  std::int32_t code = 0;
   switch (output) {
-    case Output::kKbi: saved = picture.SaveKbi(args.output, args.compress); break;
-    case Output::kBmp: saved = picture.Save(args.output); break;
-    case Output::kPng: saved = picture.SavePng(args.output); break;
+    case Output::kKbi: code = picture.SaveKbi(args.output, args.compress); break;
+    case Output::kBmp: code = picture.Save(args.output); break;
+    case Output::kPng: code = picture.SavePng(args.output); break;
     case Output::kUnknown: break;
   }
-  if (saved == 5 && output == Output::kPng) {
+  const auto saved = static_cast<SaveResult>(code);
+  if (saved == SaveResult::kNoPngEncoder) {
     context.Error() << args.output << ": this build writes no PNG files\n";
     return kExitFailed;
   }
-  if (saved != 0) {
+  if (saved != SaveResult::kSaved) {
     context.Error() << args.output << ": " << WriteFailure(args.output, saved) << "\n";
     return kExitFailed;
   }

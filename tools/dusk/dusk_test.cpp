@@ -259,6 +259,17 @@ TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
   }
   EXPECT_FALSE(fs::exists(dir / "x.kbi"));
   EXPECT_EQ(Run("'" DUSK_TOOL "' convert -f a.kbi out.bmp"), 0);
+
+  // Failed saves in words: a folder where the file would go cannot be
+  // created, and a write past the file size limit (its signal ignored) fails
+  // as on a full disk.
+  fs::create_directories(dir / "folder.kbi");
+  EXPECT_EQ(Run("'" DUSK_TOOL "' convert -f in.png folder.kbi"), 1);
+  EXPECT_EQ(Err(), "dusk: folder.kbi: cannot be created\n");
+  WriteWholeFile(dir / "big.png", platform::testing::EncodePng(Bytes(64 * 64 * 4, 0x80), 64, 64));
+  EXPECT_EQ(Run("(trap '' XFSZ; ulimit -f 1; exec '" DUSK_TOOL "' convert big.png big.kbi)"), 1);
+  EXPECT_EQ(Err(), "dusk: big.kbi: writing failed (disk full?)\n");
+  EXPECT_FALSE(fs::exists(dir / "big.kbi"));
 }
 
 TEST_F(DuskCommandTest, InfoOnEveryKind) {

@@ -52,12 +52,15 @@ std::string Reason(const std::string& name, const std::string& prefix, const Bat
   if (item.loadResult != 0) {
     const LoadFailure failure = ProbePicture(name).failure;
     reason = failure == LoadFailure::kNone ? "could not be loaded" : LoadFailureName(failure);
-    if (item.saveResult == 0) return reason + " (variants written black)";
+    if (static_cast<WriteResult>(item.saveResult) == WriteResult::kWritten) {
+      return reason + " (variants written black)";
+    }
     reason += "; ";
   }
   const std::string output = prefix + std::string(StemOf(name)) +
                              std::string(SuffixFor(kVariants[0], page));
-  return reason + WriteFailure(output, item.saveResult);
+  // A write result is the save result of the same value.
+  return reason + WriteFailure(output, static_cast<SaveResult>(item.saveResult));
 }
 
 int RunVariants(const Context& context, VariantsArgs args) {
@@ -103,7 +106,8 @@ int RunVariants(const Context& context, VariantsArgs args) {
   std::size_t done = 0;
   options.onItemDone = [&](const BatchItem& item) {
     ++done;
-    if (item.loadResult != 0 || item.saveResult != 0 || item.noMemory || item.nameTooLong) {
+    const bool written = static_cast<WriteResult>(item.saveResult) == WriteResult::kWritten;
+    if (item.loadResult != 0 || !written || item.noMemory || item.nameTooLong) {
       failures.push_back({item.index, item});
       failures.back().item.name = {};  // valid during the report only
     }
