@@ -18,6 +18,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/platform/machine.h
   dusk/platform/picture_size.h
   dusk/platform/types.h
+  dusk/surface/blit_family.h
   dusk/surface/picture_info.h
   dusk/surface/surface.h
   dusk/surface/surface_impl.h)
