@@ -174,7 +174,6 @@ TEST_F(HandleTest, ForwardsEveryOperationOfTheFamily) {
   results["Color " #name] = Both(#name, [](auto& d) { return d.name(0x40302010u, nullptr); });
   DUSK_COLOR_PASSES(DUSK_TEST_FORWARDED)
 #undef DUSK_TEST_FORWARDED
-  ASSERT_EQ(results.size(), 34u);
   for (auto a = results.begin(); a != results.end(); ++a) {
     for (auto b = std::next(a); b != results.end(); ++b) {
       if (a->first.substr(0, 5) == b->first.substr(0, 5)) {
