@@ -30,6 +30,8 @@
 /// The blit family, in the fixed order of SurfaceImpl's virtual operations
 /// (they follow Load). The sixteen ways of combining a source pixel with a
 /// destination pixel, then the same sixteen reading the source mirrored.
+/// The order is SurfaceImpl's table of virtual functions: an entry added or
+/// moved shifts every virtual operation after it.
 ///
 /// Each entry is X(name, shape, mirror, key, rule, made, handle):
 /// - shape: Plain takes (src, x, y, srcRect, dstSize, clip), Weighted
