@@ -3,6 +3,8 @@
 # is generated into the build tree and installed beside them.
 set(DUSK_PUBLIC_HEADERS
   dusk/dusk.h
+  dusk/base/picture_size.h
+  dusk/base/types.h
   dusk/batch/batch.h
   dusk/blit/blit.h
   dusk/blit/surface_impl_family.h
@@ -17,8 +19,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/platform/codepage.h
   dusk/platform/file.h
   dusk/platform/machine.h
-  dusk/base/picture_size.h
-  dusk/base/types.h
+  dusk/surface/blit_family.h
   dusk/surface/picture_info.h
   dusk/surface/surface.h
   dusk/surface/surface_impl.h

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <string_view>
 
 #include "dusk/blit/test_util.h"
 
@@ -23,51 +24,45 @@ using Op6 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int
 using Op8 = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t, std::uint32_t,
                                           std::uint32_t, const Rect*, const Size*, const Rect*);
 
-// How the packed result may differ from the plain one.
+// How the packed result may differ from the plain one: by the rule, as the
+// family's list documents each.
 enum class Diff { kNone, kAddAlpha, kSubAlpha, kAlphaWeights, kBlendAlpha };
+
+constexpr Diff DiffOf(std::string_view rule) {
+  if (rule == "Add") return Diff::kAddAlpha;
+  if (rule == "Sub") return Diff::kSubAlpha;
+  if (rule == "Alpha") return Diff::kAlphaWeights;
+  if (rule == "Blend") return Diff::kBlendAlpha;
+  return Diff::kNone;
+}
+
+enum class Key { kUnkeyed, kKeyed, kKeyedRgb };
 
 struct Op {
   const char* name;
   Op6 op6;
   Op8 op8;
   bool mirror;
+  Key key;
   Diff diff;
 };
 
-const Op kOps[] = {
-    {"BltKeyed", &SurfaceImpl::BltKeyed, nullptr, false, Diff::kNone},
-    {"Blt", &SurfaceImpl::Blt, nullptr, false, Diff::kNone},
-    {"BltKeyedHalf", &SurfaceImpl::BltKeyedHalf, nullptr, false, Diff::kNone},
-    {"BltHalf", &SurfaceImpl::BltHalf, nullptr, false, Diff::kNone},
-    {"BltKeyedBlend", nullptr, &SurfaceImpl::BltKeyedBlend, false, Diff::kBlendAlpha},
-    {"BltBlend", nullptr, &SurfaceImpl::BltBlend, false, Diff::kBlendAlpha},
-    {"BltKeyedAdd", &SurfaceImpl::BltKeyedAdd, nullptr, false, Diff::kAddAlpha},
-    {"BltAdd", &SurfaceImpl::BltAdd, nullptr, false, Diff::kAddAlpha},
-    {"BltKeyedSub", &SurfaceImpl::BltKeyedSub, nullptr, false, Diff::kSubAlpha},
-    {"BltSub", &SurfaceImpl::BltSub, nullptr, false, Diff::kSubAlpha},
-    {"BltKeyedRgb", &SurfaceImpl::BltKeyedRgb, nullptr, false, Diff::kNone},
-    {"BltRgb", &SurfaceImpl::BltRgb, nullptr, false, Diff::kNone},
-    {"BltAlphaBlend", nullptr, &SurfaceImpl::BltAlphaBlend, false, Diff::kNone},
-    {"BltAlpha", &SurfaceImpl::BltAlpha, nullptr, false, Diff::kAlphaWeights},
-    {"BltKeyedKeepAlpha", &SurfaceImpl::BltKeyedKeepAlpha, nullptr, false, Diff::kNone},
-    {"BltKeepAlpha", &SurfaceImpl::BltKeepAlpha, nullptr, false, Diff::kNone},
-    {"BltKeyedMirror", &SurfaceImpl::BltKeyedMirror, nullptr, true, Diff::kNone},
-    {"BltMirror", &SurfaceImpl::BltMirror, nullptr, true, Diff::kNone},
-    {"BltKeyedHalfMirror", &SurfaceImpl::BltKeyedHalfMirror, nullptr, true, Diff::kNone},
-    {"BltHalfMirror", &SurfaceImpl::BltHalfMirror, nullptr, true, Diff::kNone},
-    {"BltKeyedBlendMirror", nullptr, &SurfaceImpl::BltKeyedBlendMirror, true, Diff::kBlendAlpha},
-    {"BltBlendMirror", nullptr, &SurfaceImpl::BltBlendMirror, true, Diff::kBlendAlpha},
-    {"BltKeyedAddMirror", &SurfaceImpl::BltKeyedAddMirror, nullptr, true, Diff::kAddAlpha},
-    {"BltAddMirror", &SurfaceImpl::BltAddMirror, nullptr, true, Diff::kAddAlpha},
-    {"BltKeyedSubMirror", &SurfaceImpl::BltKeyedSubMirror, nullptr, true, Diff::kSubAlpha},
-    {"BltSubMirror", &SurfaceImpl::BltSubMirror, nullptr, true, Diff::kSubAlpha},
-    {"BltKeyedRgbMirror", &SurfaceImpl::BltKeyedRgbMirror, nullptr, true, Diff::kNone},
-    {"BltRgbMirror", &SurfaceImpl::BltRgbMirror, nullptr, true, Diff::kNone},
-    {"BltAlphaBlendMirror", nullptr, &SurfaceImpl::BltAlphaBlendMirror, true, Diff::kNone},
-    {"BltAlphaMirror", &SurfaceImpl::BltAlphaMirror, nullptr, true, Diff::kAlphaWeights},
-    {"BltKeyedKeepAlphaMirror", &SurfaceImpl::BltKeyedKeepAlphaMirror, nullptr, true, Diff::kNone},
-    {"BltKeepAlphaMirror", &SurfaceImpl::BltKeepAlphaMirror, nullptr, true, Diff::kNone},
-};
+// Every operation of the family, from its list.
+constexpr bool kNormal = false;
+constexpr bool kMirrored = true;
+#define DUSK_TEST_OP6_Plain(name) &SurfaceImpl::name
+#define DUSK_TEST_OP6_Weighted(name) nullptr
+#define DUSK_TEST_OP8_Plain(name) nullptr
+#define DUSK_TEST_OP8_Weighted(name) &SurfaceImpl::name
+#define DUSK_TEST_OP(name, shape, mirror, key, rule, made, handle)                 \
+  {#name, DUSK_TEST_OP6_##shape(name), DUSK_TEST_OP8_##shape(name), k##mirror, Key::k##key, \
+   DiffOf(#rule)},
+const Op kOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_OP)};
+#undef DUSK_TEST_OP
+#undef DUSK_TEST_OP8_Weighted
+#undef DUSK_TEST_OP8_Plain
+#undef DUSK_TEST_OP6_Weighted
+#undef DUSK_TEST_OP6_Plain
 
 struct Case {
   std::int32_t x = 0, y = 0;
@@ -170,9 +165,15 @@ void CheckPlainRule(Diff diff, Pixel32 p, Pixel32 s, Pixel32 d) {
 }
 
 bool Skipped(const Op& op, Pixel32 s, std::uint32_t key) {
-  const std::string name = op.name;
-  if (name.find("Keyed") == std::string::npos) return false;
-  return name.find("Rgb") != std::string::npos ? (s & 0xFFFFFFu) == key : s == key;
+  switch (op.key) {
+    case Key::kUnkeyed:
+      return false;
+    case Key::kKeyed:
+      return s == key;
+    case Key::kKeyedRgb:
+      return (s & 0xFFFFFFu) == key;
+  }
+  return false;
 }
 
 const char* FormName(PackedForm form) {

@@ -2,7 +2,11 @@
 // blits (BltByRate, BltAuto, BltAlphaFade, BltAnchored), through real blits.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "dusk/blit/test_util.h"
 
@@ -116,6 +120,68 @@ TEST_P(RateTest, ByRateBlendsByTheSourceAlphaFlag) {
 INSTANTIATE_TEST_SUITE_P(Variants, RateTest,
                          ::testing::ValuesIn(testing::Variants()),
                          [](const auto& info) { return testing::VariantName(info.param); });
+
+// A 4 x 2 source with the key, a pixel of the key's colours but not its
+// alpha, varied alpha and no symmetry, drawn through a part, a stretch and a
+// clip that each change the result, onto a destination of varied alpha.
+class HandleTest : public ::testing::Test {
+ protected:
+  HandleTest() {
+    Make(src_, 4, 2,
+         {0xC0FF8040u, 0x00102030u, 0x80102030u, 0x40FFFFFFu, 0xFF0000FFu, 0x10ABCDEFu,
+          0x00000000u, 0x7F123456u});
+    src_.SetColorKey(0x10, 0x20, 0x30);
+  }
+  void MakeDst(Surface& d) const {
+    std::vector<Pixel32> px(6 * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = 0x91335577u + Pixel32(i) * 0x05020304u;
+    Make(d, 6, 4, px);
+  }
+  // The pixels an operation leaves, called on the handle and on its
+  // implementation; the results must match, and the pixels are returned.
+  template <class Call>
+  std::vector<Pixel32> Both(const char* name, Call call) const {
+    Surface viaHandle, viaImpl;
+    MakeDst(viaHandle);
+    MakeDst(viaImpl);
+    EXPECT_EQ(call(viaHandle), call(*viaImpl.GetImpl())) << name;
+    EXPECT_EQ(PixelsOf(*viaHandle.GetImpl()), PixelsOf(*viaImpl.GetImpl())) << name;
+    return PixelsOf(*viaHandle.GetImpl());
+  }
+  Surface src_;
+  const Rect part_{1, 0, 4, 2};
+  const Size size_{5, 3};
+  const Rect clip_{2, 0, 6, 4};
+};
+
+// Every operation of the family is on the handle and does there what it does
+// through GetImpl(), with every argument passed on; the fixture tells the
+// operations of a shape apart, so a forwarder calling another operation of
+// its shape, or the list giving two entries one rule, would show.
+TEST_F(HandleTest, ForwardsEveryOperationOfTheFamily) {
+  std::map<std::string, std::vector<Pixel32>> results;
+#define DUSK_TEST_CALL_Plain(name) \
+  [&](auto& d) { return d.name(src_, 1, 0, &part_, &size_, &clip_); }
+#define DUSK_TEST_CALL_Weighted(name) \
+  [&](auto& d) { return d.name(src_, 1, 0, 0x203040u, 0xC0A080u, &part_, &size_, &clip_); }
+#define DUSK_TEST_FORWARDED(name, shape, ...) \
+  results[#shape " " #name] = Both(#name, DUSK_TEST_CALL_##shape(name));
+  DUSK_BLIT_FAMILY(DUSK_TEST_FORWARDED)
+#undef DUSK_TEST_FORWARDED
+#undef DUSK_TEST_CALL_Weighted
+#undef DUSK_TEST_CALL_Plain
+#define DUSK_TEST_FORWARDED(name, rule) \
+  results["Color " #name] = Both(#name, [](auto& d) { return d.name(0x40302010u, nullptr); });
+  DUSK_COLOR_PASSES(DUSK_TEST_FORWARDED)
+#undef DUSK_TEST_FORWARDED
+  for (auto a = results.begin(); a != results.end(); ++a) {
+    for (auto b = std::next(a); b != results.end(); ++b) {
+      if (a->first.substr(0, 5) == b->first.substr(0, 5)) {
+        EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+      }
+    }
+  }
+}
 
 TEST(SurfaceBlitTest, BltAlphaFadeIsAlphaBlendByLevel) {
   Surface src, faded, blended;

@@ -1,8 +1,11 @@
 // The members of SurfaceImplFamily. Include this only from the .cpp that
 // instantiates a family, after defining its Rules, which names:
-// - the stateless rules kCopy, kRgb, kKeepAlpha, kHalf, kAdd, kSub, kAlpha;
-// - the rule types Blend {dst, src} with its WeightsOf(multiplier),
-//   AlphaBlend {tables}, and Keyed<Rule> and KeyedRgb<Rule> {key, rule};
+// - the stateless rules of DUSK_BLIT_FAMILY's Plain entries and of
+//   DUSK_COLOR_PASSES, k and the rule's name (kCopy, kRgb, kKeepAlpha, kHalf,
+//   kAdd, kSub, kAlpha);
+// - the rule types of its Weighted entries (Blend) {dst, src}, made from
+//   WeightsOf(multiplier), and AlphaBlend {tables};
+// - Keyed<Rule> and KeyedRgb<Rule> {key, rule};
 // - Row<kMirror, Rule> {rule}, an unscaled row as blit::Walk takes it, and
 //   Stepped<Rule> {rule}, a stepped one;
 // - kMove, the row of an unscaled Blt (blit/row_move.h);
@@ -30,6 +33,12 @@ auto SurfaceImplFamily<Rules, Base>::SteppedOf(Rule rule) {
 
 template <class Rules, class Base>
 template <class Rule>
+Rule SurfaceImplFamily<Rules, Base>::Unkeyed(const Surface&, Rule rule) {
+  return rule;
+}
+
+template <class Rules, class Base>
+template <class Rule>
 auto SurfaceImplFamily<Rules, Base>::Keyed(const Surface& src, Rule rule) {
   return typename Rules::template Keyed<Rule>{blit::KeyOf(src), rule};
 }
@@ -41,8 +50,9 @@ auto SurfaceImplFamily<Rules, Base>::KeyedRgb(const Surface& src, Rule rule) {
 }
 
 template <class Rules, class Base>
-auto SurfaceImplFamily<Rules, Base>::Blend(std::uint32_t dstMul, std::uint32_t srcMul) {
-  return typename Rules::Blend{Rules::WeightsOf(dstMul), Rules::WeightsOf(srcMul)};
+template <class Rule>
+Rule SurfaceImplFamily<Rules, Base>::Weighted(std::uint32_t dstMul, std::uint32_t srcMul) {
+  return Rule{Rules::WeightsOf(dstMul), Rules::WeightsOf(srcMul)};
 }
 
 template <class Rules, class Base>
@@ -65,12 +75,20 @@ std::int32_t SurfaceImplFamily<Rules, Base>::Draw(const Surface& src, std::int32
                       SteppedOf(rule));
 }
 
+// Unscaled rows are one move each (overlapping rows of a surface blitted
+// onto itself move as with memmove, in both variants); stepped rows copy
+// with the family's own stepped row.
 template <class Rules, class Base>
 template <bool kMirror>
-std::int32_t SurfaceImplFamily<Rules, Base>::DrawAlphaBlend(const Surface& src, std::int32_t x,
-                                                      std::int32_t y, std::uint32_t dstMul,
-                                                      std::uint32_t srcMul, const Rect* srcRect,
-                                                      const Size* dstSize, const Rect* clip) {
+std::int32_t SurfaceImplFamily<Rules, Base>::DrawMove(DUSK_BLIT_PARAMS_Plain) {
+  static_assert(!kMirror, "a move keeps the source's order");
+  return Run<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kMove, SteppedOf(Rules::kCopy));
+}
+
+// The tables live as long as the blit that reads them.
+template <class Rules, class Base>
+template <bool kMirror>
+std::int32_t SurfaceImplFamily<Rules, Base>::DrawAlphaBlend(DUSK_BLIT_PARAMS_Weighted) {
   blit::AlphaBlendTables tables;
   blit::BuildAlphaBlendTables(dstMul, srcMul, tables);
   return Draw<kMirror>(src, x, y, srcRect, dstSize, clip, typename Rules::AlphaBlend{&tables});
@@ -88,251 +106,33 @@ std::int32_t SurfaceImplFamily<Rules, Base>::DrawColor(std::uint32_t color, cons
   return 0;
 }
 
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
-                                                const Rect* srcRect, const Size* dstSize,
-                                                const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kCopy));
-}
+// A Ruled operation draws its rule, wrapped in its key test: a stateless
+// rule object of Rules for the plain shape, a rule type of Rules built from
+// the two multipliers for the weighted one. An Own operation is the Draw
+// member named after its rule.
+#define DUSK_FAMILY_RULE_Plain(rule) Rules::k##rule
+#define DUSK_FAMILY_RULE_Weighted(rule) Weighted<typename Rules::rule>(dstMul, srcMul)
+#define DUSK_FAMILY_BODY_Ruled(shape, mirror, key, rule) \
+  Draw<k##mirror>(src, x, y, srcRect, dstSize, clip, key(src, DUSK_FAMILY_RULE_##shape(rule)))
+#define DUSK_FAMILY_BODY_Own(shape, mirror, key, rule) Draw##rule<k##mirror>(DUSK_BLIT_ARGS_##shape)
+#define DUSK_FAMILY_DEFINE_BLIT(name, shape, mirror, key, rule, made, handle)    \
+  template <class Rules, class Base>                                             \
+  std::int32_t SurfaceImplFamily<Rules, Base>::name(DUSK_BLIT_PARAMS_##shape) { \
+    return DUSK_FAMILY_BODY_##made(shape, mirror, key, rule);                    \
+  }
+DUSK_BLIT_FAMILY(DUSK_FAMILY_DEFINE_BLIT)
+#undef DUSK_FAMILY_DEFINE_BLIT
+#undef DUSK_FAMILY_BODY_Own
+#undef DUSK_FAMILY_BODY_Ruled
+#undef DUSK_FAMILY_RULE_Weighted
+#undef DUSK_FAMILY_RULE_Plain
 
-// Unscaled rows are one move each (overlapping rows of a surface blitted
-// onto itself move as with memmove, in both variants); stepped rows copy
-// with the family's own stepped row.
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::Blt(const Surface& src, std::int32_t x, std::int32_t y,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip) {
-  return Run<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kMove,
-                      SteppedOf(Rules::kCopy));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedHalf(const Surface& src, std::int32_t x,
-                                                    std::int32_t y, const Rect* srcRect,
-                                                    const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kHalf));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltHalf(const Surface& src, std::int32_t x, std::int32_t y,
-                                               const Rect* srcRect, const Size* dstSize,
-                                               const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kHalf);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedBlend(const Surface& src, std::int32_t x,
-                                                     std::int32_t y, std::uint32_t dstMul,
-                                                     std::uint32_t srcMul, const Rect* srcRect,
-                                                     const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Blend(dstMul, srcMul)));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                                std::uint32_t dstMul, std::uint32_t srcMul,
-                                                const Rect* srcRect, const Size* dstSize,
-                                                const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Blend(dstMul, srcMul));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedAdd(const Surface& src, std::int32_t x,
-                                                   std::int32_t y, const Rect* srcRect,
-                                                   const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kAdd));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltAdd(const Surface& src, std::int32_t x, std::int32_t y,
-                                              const Rect* srcRect, const Size* dstSize,
-                                              const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kAdd);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedSub(const Surface& src, std::int32_t x,
-                                                   std::int32_t y, const Rect* srcRect,
-                                                   const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kSub));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltSub(const Surface& src, std::int32_t x, std::int32_t y,
-                                              const Rect* srcRect, const Size* dstSize,
-                                              const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kSub);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedRgb(const Surface& src, std::int32_t x,
-                                                   std::int32_t y, const Rect* srcRect,
-                                                   const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, KeyedRgb(src, Rules::kRgb));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltRgb(const Surface& src, std::int32_t x, std::int32_t y,
-                                              const Rect* srcRect, const Size* dstSize,
-                                              const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kRgb);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltAlphaBlend(const Surface& src, std::int32_t x,
-                                                     std::int32_t y, std::uint32_t dstMul,
-                                                     std::uint32_t srcMul, const Rect* srcRect,
-                                                     const Size* dstSize, const Rect* clip) {
-  return DrawAlphaBlend<kNormal>(src, x, y, dstMul, srcMul, srcRect, dstSize, clip);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                                                const Rect* srcRect, const Size* dstSize,
-                                                const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kAlpha);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedKeepAlpha(const Surface& src, std::int32_t x,
-                                                         std::int32_t y, const Rect* srcRect,
-                                                         const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kKeepAlpha));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeepAlpha(const Surface& src, std::int32_t x,
-                                                    std::int32_t y, const Rect* srcRect,
-                                                    const Size* dstSize, const Rect* clip) {
-  return Draw<kNormal>(src, x, y, srcRect, dstSize, clip, Rules::kKeepAlpha);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedMirror(const Surface& src, std::int32_t x,
-                                                      std::int32_t y, const Rect* srcRect,
-                                                      const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kCopy));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                                 const Rect* srcRect, const Size* dstSize,
-                                                 const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kCopy);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedHalfMirror(const Surface& src, std::int32_t x,
-                                                          std::int32_t y, const Rect* srcRect,
-                                                          const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kHalf));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltHalfMirror(const Surface& src, std::int32_t x,
-                                                     std::int32_t y, const Rect* srcRect,
-                                                     const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kHalf);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedBlendMirror(const Surface& src, std::int32_t x,
-                                                           std::int32_t y, std::uint32_t dstMul,
-                                                           std::uint32_t srcMul,
-                                                           const Rect* srcRect, const Size* dstSize,
-                                                           const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Keyed(src, Blend(dstMul, srcMul)));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltBlendMirror(const Surface& src, std::int32_t x,
-                                                      std::int32_t y, std::uint32_t dstMul,
-                                                      std::uint32_t srcMul, const Rect* srcRect,
-                                                      const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Blend(dstMul, srcMul));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedAddMirror(const Surface& src, std::int32_t x,
-                                                         std::int32_t y, const Rect* srcRect,
-                                                         const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kAdd));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltAddMirror(const Surface& src, std::int32_t x,
-                                                    std::int32_t y, const Rect* srcRect,
-                                                    const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kAdd);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedSubMirror(const Surface& src, std::int32_t x,
-                                                         std::int32_t y, const Rect* srcRect,
-                                                         const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kSub));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltSubMirror(const Surface& src, std::int32_t x,
-                                                    std::int32_t y, const Rect* srcRect,
-                                                    const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kSub);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedRgbMirror(const Surface& src, std::int32_t x,
-                                                         std::int32_t y, const Rect* srcRect,
-                                                         const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, KeyedRgb(src, Rules::kRgb));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltRgbMirror(const Surface& src, std::int32_t x,
-                                                    std::int32_t y, const Rect* srcRect,
-                                                    const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kRgb);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltAlphaBlendMirror(const Surface& src, std::int32_t x,
-                                                           std::int32_t y, std::uint32_t dstMul,
-                                                           std::uint32_t srcMul,
-                                                           const Rect* srcRect, const Size* dstSize,
-                                                           const Rect* clip) {
-  return DrawAlphaBlend<kMirrored>(src, x, y, dstMul, srcMul, srcRect, dstSize, clip);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltAlphaMirror(const Surface& src, std::int32_t x,
-                                                      std::int32_t y, const Rect* srcRect,
-                                                      const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kAlpha);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeyedKeepAlphaMirror(const Surface& src, std::int32_t x,
-                                                               std::int32_t y, const Rect* srcRect,
-                                                               const Size* dstSize,
-                                                               const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Keyed(src, Rules::kKeepAlpha));
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::BltKeepAlphaMirror(const Surface& src, std::int32_t x,
-                                                          std::int32_t y, const Rect* srcRect,
-                                                          const Size* dstSize, const Rect* clip) {
-  return Draw<kMirrored>(src, x, y, srcRect, dstSize, clip, Rules::kKeepAlpha);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::AddColor(std::uint32_t color, const Rect* rect) {
-  return DrawColor(color, rect, Rules::kAdd);
-}
-
-template <class Rules, class Base>
-std::int32_t SurfaceImplFamily<Rules, Base>::SubColor(std::uint32_t color, const Rect* rect) {
-  return DrawColor(color, rect, Rules::kSub);
-}
+#define DUSK_FAMILY_DEFINE_COLOR_PASS(name, rule)                                          \
+  template <class Rules, class Base>                                                       \
+  std::int32_t SurfaceImplFamily<Rules, Base>::name(std::uint32_t color, const Rect* rect) { \
+    return DrawColor(color, rect, Rules::k##rule);                                         \
+  }
+DUSK_COLOR_PASSES(DUSK_FAMILY_DEFINE_COLOR_PASS)
+#undef DUSK_FAMILY_DEFINE_COLOR_PASS
 
 }  // namespace dusk

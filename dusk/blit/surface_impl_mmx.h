@@ -23,7 +23,7 @@ extern template class SurfaceImplFamily<PackedRules>;
 /// Its results are those of SurfaceImplPlain except in the alpha byte of the
 /// add, subtract and blend operations (saturated or blended rather than
 /// wrapped or 0) and in BltAlpha's destination weight (256 - a rather than
-/// 255 - a), as SurfaceImpl documents for each.
+/// 255 - a), as DUSK_BLIT_FAMILY documents for each.
 class SurfaceImplMmx : public SurfaceImplFamily<PackedRules> {
  public:
   /// Out of line, so that files built with wider instruction flags, which

@@ -81,35 +81,33 @@ inline std::vector<Pixel32> Column(const SurfaceImpl& s, std::int32_t x) {
   return out;
 }
 
-// Every blit of a family that takes a source rectangle, a stretch size and a
-// clip, and every one that takes two multipliers besides: for the tests that
-// call them all.
+// Every blit of the family that takes a source rectangle, a stretch size
+// and a clip (and BltAuto, built on them), and every one that takes two
+// multipliers besides, in the family's order: for the tests that call them
+// all.
 using BlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
                                              const Rect*, const Size*, const Rect*);
 using BlendBlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, std::int32_t,
                                                   std::uint32_t, std::uint32_t, const Rect*,
                                                   const Size*, const Rect*);
 
-inline const BlitOp kBlitOps[] = {
-    &SurfaceImpl::BltKeyed,          &SurfaceImpl::Blt,
-    &SurfaceImpl::BltKeyedHalf,      &SurfaceImpl::BltHalf,
-    &SurfaceImpl::BltKeyedAdd,       &SurfaceImpl::BltAdd,
-    &SurfaceImpl::BltKeyedSub,       &SurfaceImpl::BltSub,
-    &SurfaceImpl::BltKeyedRgb,       &SurfaceImpl::BltRgb,
-    &SurfaceImpl::BltAlpha,          &SurfaceImpl::BltKeyedKeepAlpha,
-    &SurfaceImpl::BltKeepAlpha,      &SurfaceImpl::BltKeyedMirror,
-    &SurfaceImpl::BltMirror,         &SurfaceImpl::BltKeyedHalfMirror,
-    &SurfaceImpl::BltHalfMirror,     &SurfaceImpl::BltKeyedAddMirror,
-    &SurfaceImpl::BltAddMirror,      &SurfaceImpl::BltKeyedSubMirror,
-    &SurfaceImpl::BltSubMirror,      &SurfaceImpl::BltKeyedRgbMirror,
-    &SurfaceImpl::BltRgbMirror,      &SurfaceImpl::BltAlphaMirror,
-    &SurfaceImpl::BltKeyedKeepAlphaMirror, &SurfaceImpl::BltKeepAlphaMirror,
-    &SurfaceImpl::BltAuto,
-};
-inline const BlendBlitOp kBlendBlitOps[] = {
-    &SurfaceImpl::BltKeyedBlend,       &SurfaceImpl::BltBlend,
-    &SurfaceImpl::BltAlphaBlend,       &SurfaceImpl::BltKeyedBlendMirror,
-    &SurfaceImpl::BltBlendMirror,      &SurfaceImpl::BltAlphaBlendMirror,
-};
+// The entries of a shape's table: the blits of that shape, and nothing for
+// the other's.
+#define DUSK_TEST_PLAIN_OP_Plain(name) &SurfaceImpl::name,
+#define DUSK_TEST_PLAIN_OP_Weighted(name)
+#define DUSK_TEST_WEIGHTED_OP_Plain(name)
+#define DUSK_TEST_WEIGHTED_OP_Weighted(name) &SurfaceImpl::name,
+#define DUSK_TEST_PLAIN_OP(name, shape, ...) DUSK_TEST_PLAIN_OP_##shape(name)
+#define DUSK_TEST_WEIGHTED_OP(name, shape, ...) DUSK_TEST_WEIGHTED_OP_##shape(name)
+
+inline const BlitOp kBlitOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_PLAIN_OP) &SurfaceImpl::BltAuto};
+inline const BlendBlitOp kBlendBlitOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_WEIGHTED_OP)};
+
+#undef DUSK_TEST_WEIGHTED_OP
+#undef DUSK_TEST_PLAIN_OP
+#undef DUSK_TEST_WEIGHTED_OP_Weighted
+#undef DUSK_TEST_WEIGHTED_OP_Plain
+#undef DUSK_TEST_PLAIN_OP_Weighted
+#undef DUSK_TEST_PLAIN_OP_Plain
 
 }  // namespace dusk::testing

@@ -93,38 +93,19 @@ Surface::Surface() : impl_(CreateSurfaceImpl(CpuLevel())) {}
 
 Surface::~Surface() = default;
 
-std::int32_t Surface::BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
-                               const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return impl_ ? impl_->BltKeyed(src, x, y, srcRect, dstSize, clip) : 0;
-}
+#define DUSK_HANDLE_BLIT(name, shape, ...)                  \
+  std::int32_t Surface::name(DUSK_BLIT_PARAMS_##shape) {    \
+    return impl_ ? impl_->name(DUSK_BLIT_ARGS_##shape) : 0; \
+  }
+DUSK_BLIT_FAMILY(DUSK_HANDLE_BLIT)
+#undef DUSK_HANDLE_BLIT
 
-std::int32_t Surface::Blt(const Surface& src, std::int32_t x, std::int32_t y,
-                          const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return impl_ ? impl_->Blt(src, x, y, srcRect, dstSize, clip) : 0;
-}
-
-std::int32_t Surface::BltKeyedBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                    std::uint32_t dstMul, std::uint32_t srcMul,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return impl_ ? impl_->BltKeyedBlend(src, x, y, dstMul, srcMul, srcRect, dstSize, clip) : 0;
-}
-
-std::int32_t Surface::BltBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                               std::uint32_t dstMul, std::uint32_t srcMul, const Rect* srcRect,
-                               const Size* dstSize, const Rect* clip) {
-  return impl_ ? impl_->BltBlend(src, x, y, dstMul, srcMul, srcRect, dstSize, clip) : 0;
-}
-
-std::int32_t Surface::BltAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                    std::uint32_t dstMul, std::uint32_t srcMul,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return impl_ ? impl_->BltAlphaBlend(src, x, y, dstMul, srcMul, srcRect, dstSize, clip) : 0;
-}
-
-std::int32_t Surface::BltAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                               const Rect* srcRect, const Size* dstSize, const Rect* clip) {
-  return impl_ ? impl_->BltAlpha(src, x, y, srcRect, dstSize, clip) : 0;
-}
+#define DUSK_HANDLE_COLOR_PASS(name, rule)                            \
+  std::int32_t Surface::name(std::uint32_t color, const Rect* rect) { \
+    return impl_ ? impl_->name(color, rect) : 1;                      \
+  }
+DUSK_COLOR_PASSES(DUSK_HANDLE_COLOR_PASS)
+#undef DUSK_HANDLE_COLOR_PASS
 
 std::int32_t Surface::BltAlphaFade(const Surface& src, std::int32_t x, std::int32_t y,
                                    std::int32_t level) {

@@ -10,6 +10,7 @@
 
 #include "dusk/base/picture_size.h"
 #include "dusk/base/types.h"
+#include "dusk/surface/blit_family.h"
 #include "dusk/surface/surface_impl.h"
 #include "dusk/surface/surface_results.h"
 
@@ -220,13 +221,17 @@ class ISurface {
 /// loads, draws on and saves.
 ///
 /// It owns one SurfaceImpl for its whole life, SurfaceImplMmx or
-/// SurfaceImplPlain by CpuLevel, and forwards to it; the operations of
-/// SurfaceImpl that the handle does not forward are reached with GetImpl().
+/// SurfaceImplPlain by CpuLevel, and forwards to it: every blit of
+/// DUSK_BLIT_FAMILY, the mirrored ones included, and the colour passes of
+/// DUSK_COLOR_PASSES are members of the handle too, with srcRect, dstSize,
+/// clip and rect null by default. The operations of SurfaceImpl that the
+/// handle does not forward are reached with GetImpl().
 /// Should the implementation itself not be allocatable (no memory), the
 /// handle holds none: GetImpl() is null and every operation acts as on an
 /// empty surface that cannot be filled (Create and Load fail with 1,
 /// LoadWithAlpha with 6, blits and filters draw nothing and return their
-/// "nothing done" results). Not copyable; one thread at a time.
+/// "nothing done" results: 0 for a blit, 1 for a colour pass). Not copyable;
+/// one thread at a time.
 class Surface final : public ISurface {
  public:
   /// An empty surface (0 x 0, colour key 0) with the implementation for
@@ -239,26 +244,22 @@ class Surface final : public ISurface {
 
   /// 2, the kind of a Surface.
   std::int32_t GetKind() const override { return 2; }
-  std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
-                        const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
-                        const Rect* clip = nullptr) override;
-  std::int32_t Blt(const Surface& src, std::int32_t x, std::int32_t y,
-                   const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
-                   const Rect* clip = nullptr) override;
-  std::int32_t BltKeyedBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                             std::uint32_t dstMul, std::uint32_t srcMul,
-                             const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
-                             const Rect* clip = nullptr) override;
-  std::int32_t BltBlend(const Surface& src, std::int32_t x, std::int32_t y, std::uint32_t dstMul,
-                        std::uint32_t srcMul, const Rect* srcRect = nullptr,
-                        const Size* dstSize = nullptr, const Rect* clip = nullptr) override;
-  std::int32_t BltAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                             std::uint32_t dstMul, std::uint32_t srcMul,
-                             const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
-                             const Rect* clip = nullptr) override;
-  std::int32_t BltAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                        const Rect* srcRect = nullptr, const Size* dstSize = nullptr,
-                        const Rect* clip = nullptr) override;
+  /// \cond
+  // The blit family and the colour passes, forwarded (DUSK_BLIT_FAMILY's
+  // Contract entries override ISurface's virtuals).
+#define DUSK_HANDLE_SPECIFIER_Contract override
+#define DUSK_HANDLE_SPECIFIER_Forward
+#define DUSK_HANDLE_BLIT(name, shape, mirror, key, rule, made, handle) \
+  std::int32_t name(DUSK_BLIT_DEFAULTED_PARAMS_##shape) DUSK_HANDLE_SPECIFIER_##handle;
+  DUSK_BLIT_FAMILY(DUSK_HANDLE_BLIT)
+#undef DUSK_HANDLE_BLIT
+#undef DUSK_HANDLE_SPECIFIER_Forward
+#undef DUSK_HANDLE_SPECIFIER_Contract
+#define DUSK_HANDLE_COLOR_PASS(name, rule) \
+  std::int32_t name(std::uint32_t color, const Rect* rect = nullptr);
+  DUSK_COLOR_PASSES(DUSK_HANDLE_COLOR_PASS)
+#undef DUSK_HANDLE_COLOR_PASS
+  /// \endcond
   std::int32_t BltAlphaFade(const Surface& src, std::int32_t x, std::int32_t y,
                             std::int32_t level) override;
   std::int32_t Mosaic(std::int32_t block, const Rect* rect = nullptr) override;

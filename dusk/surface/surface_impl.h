@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "dusk/base/types.h"
+#include "dusk/surface/blit_family.h"
 
 namespace dusk {
 
@@ -48,8 +49,11 @@ struct BltState {
 /// bytes a row with no gap, the first pixel 8-byte aligned. Besides them a
 /// surface holds a colour key (0x00RRGGBB, alpha 0; initially 0), the flag
 /// IsLoaded and the flag HasAlpha. SurfaceImplPlain and SurfaceImplMmx
-/// differ only in how the blit family (BltKeyed to BltKeepAlphaMirror,
-/// AddColor, SubColor) computes its pixels.
+/// differ only in how the blit family computes its pixels: the blits that
+/// DUSK_BLIT_FAMILY lists with their rules (BltKeyed to BltKeepAlphaMirror,
+/// pure virtual operations following Load, in the list's order) and the
+/// colour passes of DUSK_COLOR_PASSES (AddColor and SubColor, following
+/// BltDisplaced).
 ///
 /// Blits take the arguments ISurface describes: the source handle, the
 /// position (\p x, \p y) of the source's top-left corner (of \p srcRect's
@@ -59,8 +63,6 @@ struct BltState {
 /// nothing when the source is empty, \p srcRect is empty or reaches outside
 /// the source, \p dstSize has a side of 0 or less, or nothing falls inside
 /// the clip.
-/// In the rules below s is the source pixel, d the destination pixel, K
-/// the source's colour key, and a channel is red, green or blue.
 ///
 /// Rectangle arguments of the filters and alpha operations are cut to the
 /// surface (null: the whole surface); an empty one changes nothing.
@@ -79,137 +81,13 @@ class SurfaceImpl {
   /// describes the routes and the results.
   virtual std::int32_t Load(std::string fileName, bool flag);
 
-  /// \name The blit family
-  /// The sixteen ways of combining a source pixel with a destination pixel.
-  /// Keyed forms leave the destination pixel unchanged where s equals K,
-  /// all 32 bits compared (BltKeyedRgb compares red, green and blue only).
-  /// Every one returns 0.
-  ///@{
-
-  /// r = s, all 32 bits, where s != K.
-  virtual std::int32_t BltKeyed(const Surface& src, std::int32_t x, std::int32_t y,
-                                const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// r = s, all 32 bits. Unscaled onto itself, each row moves as memmove
-  /// moves it, top row first (other blits of a surface onto itself with
-  /// overlapping areas give results that depend on the variant).
-  virtual std::int32_t Blt(const Surface& src, std::int32_t x, std::int32_t y,
-                           const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The average where s != K: floor((s + d) / 2) per channel, alpha s AND d.
-  virtual std::int32_t BltKeyedHalf(const Surface& src, std::int32_t x, std::int32_t y,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The average: floor((s + d) / 2) per channel, alpha s AND d.
-  virtual std::int32_t BltHalf(const Surface& src, std::int32_t x, std::int32_t y,
-                               const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The weighted blend where s != K: min(255, floor(s x srcMul / 256) +
-  /// floor(d x dstMul / 256)) per channel with the multipliers' bytes;
-  /// alpha 0 (SurfaceImplMmx blends the alpha bytes too, which gives 0 for
-  /// multipliers 0x00RRGGBB).
-  virtual std::int32_t BltKeyedBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                     std::uint32_t dstMul, std::uint32_t srcMul,
-                                     const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The weighted blend of BltKeyedBlend for every pixel.
-  virtual std::int32_t BltBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                std::uint32_t dstMul, std::uint32_t srcMul,
-                                const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The saturating sum where s != K: min(255, s + d) per channel; alpha
-  /// (s + d) mod 256 in SurfaceImplPlain, min(255, s + d) in SurfaceImplMmx.
-  virtual std::int32_t BltKeyedAdd(const Surface& src, std::int32_t x, std::int32_t y,
-                                   const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The saturating sum of BltKeyedAdd for every pixel.
-  virtual std::int32_t BltAdd(const Surface& src, std::int32_t x, std::int32_t y,
-                              const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The saturating difference where s != K: max(0, d - s) per channel;
-  /// alpha (d - s) mod 256 in SurfaceImplPlain, max(0, d - s) in
-  /// SurfaceImplMmx.
-  virtual std::int32_t BltKeyedSub(const Surface& src, std::int32_t x, std::int32_t y,
-                                   const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The saturating difference of BltKeyedSub for every pixel.
-  virtual std::int32_t BltSub(const Surface& src, std::int32_t x, std::int32_t y,
-                              const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// r = s AND 0xFFFFFF (alpha 0) where the source's red, green and blue
-  /// differ from K's, so a key skips pixels of any alpha.
-  virtual std::int32_t BltKeyedRgb(const Surface& src, std::int32_t x, std::int32_t y,
-                                   const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// r = s AND 0xFFFFFF: red, green and blue copied, alpha 0.
-  virtual std::int32_t BltRgb(const Surface& src, std::int32_t x, std::int32_t y,
-                              const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The blend by source alpha of ISurface::BltAlphaBlend; alpha 0.
-  virtual std::int32_t BltAlphaBlend(const Surface& src, std::int32_t x, std::int32_t y,
-                                     std::uint32_t dstMul, std::uint32_t srcMul,
-                                     const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// The source over the destination by source alpha (ISurface::BltAlpha):
-  /// per channel floor(s x P / 256) + floor(d x Q / 256) with P = a (256
-  /// at a = 255) and Q = 255 - a (SurfaceImplPlain) or 256 - a
-  /// (SurfaceImplMmx), Q = 256 at a = 0; alpha 0.
-  virtual std::int32_t BltAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                                const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  /// Red, green and blue of s where s != K; the destination's alpha stays.
-  virtual std::int32_t BltKeyedKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                                         const Rect* srcRect, const Size* dstSize,
-                                         const Rect* clip) = 0;
-  /// Red, green and blue of s; the destination's alpha stays.
-  virtual std::int32_t BltKeepAlpha(const Surface& src, std::int32_t x, std::int32_t y,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  ///@}
-
-  /// \name The mirrored blit family
-  /// The sixteen blits above, reading the source mirrored left to right.
-  ///@{
-
-  /// As the operation without "Mirror" in its name, with every source row
-  /// read from its right end to its left: the source's rightmost column
-  /// lands at \p x. Stretched, the mirrored forms start half a source pixel
-  /// in (\ref sampling gives the rule), and beyond twice the source's width
-  /// (height) the last destination pixels repeat the rectangle's leftmost
-  /// column (bottom row). Always 0.
-  virtual std::int32_t BltKeyedMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) = 0;
-  virtual std::int32_t BltMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                 const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  virtual std::int32_t BltKeyedHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                          const Rect* srcRect, const Size* dstSize,
-                                          const Rect* clip) = 0;
-  virtual std::int32_t BltHalfMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                     const Rect* srcRect, const Size* dstSize,
-                                     const Rect* clip) = 0;
-  virtual std::int32_t BltKeyedBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                           std::uint32_t dstMul, std::uint32_t srcMul,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip) = 0;
-  virtual std::int32_t BltBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                      std::uint32_t dstMul, std::uint32_t srcMul,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) = 0;
-  virtual std::int32_t BltKeyedAddMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                         const Rect* srcRect, const Size* dstSize,
-                                         const Rect* clip) = 0;
-  virtual std::int32_t BltAddMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  virtual std::int32_t BltKeyedSubMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                         const Rect* srcRect, const Size* dstSize,
-                                         const Rect* clip) = 0;
-  virtual std::int32_t BltSubMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  virtual std::int32_t BltKeyedRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                         const Rect* srcRect, const Size* dstSize,
-                                         const Rect* clip) = 0;
-  virtual std::int32_t BltRgbMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                    const Rect* srcRect, const Size* dstSize, const Rect* clip) = 0;
-  virtual std::int32_t BltAlphaBlendMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                           std::uint32_t dstMul, std::uint32_t srcMul,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip) = 0;
-  virtual std::int32_t BltAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                      const Rect* srcRect, const Size* dstSize,
-                                      const Rect* clip) = 0;
-  virtual std::int32_t BltKeyedKeepAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                               const Rect* srcRect, const Size* dstSize,
-                                               const Rect* clip) = 0;
-  virtual std::int32_t BltKeepAlphaMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                                          const Rect* srcRect, const Size* dstSize,
-                                          const Rect* clip) = 0;
-  ///@}
+  /// \cond
+  // The blit family in its fixed order, each operation as DUSK_BLIT_FAMILY
+  // documents it.
+#define DUSK_PURE_BLIT(name, shape, ...) virtual std::int32_t name(DUSK_BLIT_PARAMS_##shape) = 0;
+  DUSK_BLIT_FAMILY(DUSK_PURE_BLIT)
+#undef DUSK_PURE_BLIT
+  /// \endcond
 
   /// Draws with one rate 0-256: 0 draws nothing, 256 is BltAuto, and a
   /// rate r between blends with weight r for the source and 255 - r for the
@@ -331,16 +209,14 @@ class SurfaceImpl {
                                     std::int32_t x, std::int32_t y, const Rect* srcRect,
                                     const Rect* clip);
 
-  /// Adds \p color to every pixel of \p rect (cut to the surface; null: the
-  /// whole surface): min(255, p + color) per channel; alpha (p + color) mod
-  /// 256 in SurfaceImplPlain, saturated in SurfaceImplMmx. 0; 1 and nothing
-  /// changed when the rectangle is empty (also one whose left exceeds its
-  /// right).
-  virtual std::int32_t AddColor(std::uint32_t color, const Rect* rect) = 0;
-  /// Subtracts \p color from every pixel of \p rect: max(0, p - color) per
-  /// channel; alpha (p - color) mod 256 in SurfaceImplPlain, saturated in
-  /// SurfaceImplMmx. 0; 1 and nothing changed when the rectangle is empty.
-  virtual std::int32_t SubColor(std::uint32_t color, const Rect* rect) = 0;
+  /// \cond
+  // The colour passes in their fixed order, as DUSK_COLOR_PASSES documents
+  // them.
+#define DUSK_PURE_COLOR_PASS(name, rule) \
+  virtual std::int32_t name(std::uint32_t color, const Rect* rect) = 0;
+  DUSK_COLOR_PASSES(DUSK_PURE_COLOR_PASS)
+#undef DUSK_PURE_COLOR_PASS
+  /// \endcond
 
   /// Smooths \p rect with weights 4 for the pixel and 1 for each of its four
   /// neighbours (2 for the inner neighbour in the left and right columns).

@@ -46,6 +46,32 @@ TEST(SurfaceNoMemoryTest, HandleWithoutImplementationActsEmpty) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(canvas.GetImpl()->GetPixels()[i], 0x12345678u);
 }
 
+// Every operation of the family on a handle without implementation: nothing
+// done, 0 for a blit and 1 for a colour pass, and no access to the missing
+// implementation.
+TEST(SurfaceNoMemoryTest, FamilyOnHandleWithoutImplementationDoesNothing) {
+  std::unique_ptr<Surface> s;
+  {
+    NoMemory scope;
+    s = std::make_unique<Surface>();
+  }
+  ASSERT_EQ(s->GetImpl(), nullptr);
+  Surface src;
+  ASSERT_EQ(src.Create(2, 2), 0);
+  const Rect rect{0, 0, 1, 1};
+  const Size size{3, 3};
+#define DUSK_TEST_CALL_Plain(name) s->name(src, 0, 0, &rect, &size, &rect)
+#define DUSK_TEST_CALL_Weighted(name) s->name(src, 0, 0, 0x808080u, 0x808080u, &rect, &size, &rect)
+#define DUSK_TEST_NOTHING_DONE(name, shape, ...) EXPECT_EQ(DUSK_TEST_CALL_##shape(name), 0) << #name;
+  DUSK_BLIT_FAMILY(DUSK_TEST_NOTHING_DONE)
+#undef DUSK_TEST_NOTHING_DONE
+#undef DUSK_TEST_CALL_Weighted
+#undef DUSK_TEST_CALL_Plain
+#define DUSK_TEST_NOTHING_DONE(name, rule) EXPECT_EQ(s->name(0x10203040u, nullptr), 1) << #name;
+  DUSK_COLOR_PASSES(DUSK_TEST_NOTHING_DONE)
+#undef DUSK_TEST_NOTHING_DONE
+}
+
 TEST(SurfaceNoMemoryTest, CreateWithoutMemoryLeavesTheSurfaceEmpty) {
   Surface s;
   ASSERT_NE(s.GetImpl(), nullptr);
