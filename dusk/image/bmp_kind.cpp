@@ -7,7 +7,8 @@
 
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
+#include "dusk/image/dib_render.h"
 
 namespace dusk {
 namespace {

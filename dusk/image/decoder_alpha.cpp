@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "dusk/image/image.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 namespace {

@@ -26,7 +26,7 @@
 
 #include "dusk/image/plugin_abi.h"
 #include "dusk/platform/bitmap.h"
-#include "dusk/platform/dib_format.h"
+#include "dusk/image/dib_format.h"
 #include "dusk/platform/dynlib.h"
 #include "dusk/base/types.h"
 

@@ -4,7 +4,7 @@
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
 #include "dusk/base/muldiv.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 namespace {

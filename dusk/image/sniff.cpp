@@ -4,8 +4,8 @@
 #include <string>
 
 #include "dusk/image/image.h"
-#include "dusk/platform/dib_format.h"
-#include "dusk/platform/picture_header.h"
+#include "dusk/image/dib_format.h"
+#include "dusk/image/codecs/picture_header.h"
 
 namespace dusk {
 namespace {

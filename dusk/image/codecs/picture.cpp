@@ -1,4 +1,4 @@
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap_internal.h"
 #include "dusk/base/muldiv.h"
-#include "dusk/platform/picture_codecs.h"
+#include "dusk/image/codecs/picture_codecs.h"
 
 namespace dusk::platform {
 namespace {

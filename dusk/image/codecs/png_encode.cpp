@@ -6,7 +6,7 @@
 #include <new>
 
 #include "dusk/base/alloc.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk::platform {
 namespace {

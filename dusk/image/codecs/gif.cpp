@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dusk/base/alloc.h"
-#include "dusk/platform/picture_codecs.h"
+#include "dusk/image/codecs/picture_codecs.h"
 
 namespace dusk::platform {
 namespace {

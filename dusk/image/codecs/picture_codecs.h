@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk::platform {
 

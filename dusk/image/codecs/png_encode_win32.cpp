@@ -1,6 +1,6 @@
 // The Windows build has no PNG encoder: the system's picture loader only
 // reads, and libspng is not built for this target.
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk::platform {
 

@@ -1,7 +1,7 @@
 // PNG through libspng.
 #include <spng.h>
 
-#include "dusk/platform/picture_codecs.h"
+#include "dusk/image/codecs/picture_codecs.h"
 
 namespace dusk::platform {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "dusk/base/alloc.h"
 #include "dusk/base/muldiv.h"
-#include "dusk/platform/picture.h"
-#include "dusk/platform/picture_header.h"
+#include "dusk/image/codecs/picture.h"
+#include "dusk/image/codecs/picture_header.h"
 
 namespace dusk::platform {
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "dusk/platform/picture_codecs.h"
+#include "dusk/image/codecs/picture_codecs.h"
 
 namespace dusk::platform {
 namespace {
