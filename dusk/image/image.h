@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "dusk/image/codecs/kinds.h"
 #include "dusk/image/plugin_abi.h"
 #include "dusk/platform/bitmap.h"
 #include "dusk/image/dib_format.h"
@@ -160,10 +161,10 @@ std::unique_ptr<ImageDecoder> CreateDecoder();
 void UnblendTwoDrawings(Pixel32* overBlack, const Pixel32* overWhite, std::size_t count);
 
 // What a file's first bytes say it is, for reports: only decoding tells
-// whether it loads. The size is the one the header declares (0 when the
+// whether it loads. The format is a kind of the table (codecs/kinds.h) that
+// has magic bytes, or kUnknown. The size is the one the header declares (0 when the
 // header is cut short or declares a negative width); form describes a bitmap's header, depth and
 // compression, or a PNG's depth and colour type.
-enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif };
 struct PictureSniff {
   PictureFormat format = PictureFormat::kUnknown;
   std::int64_t width = 0;
