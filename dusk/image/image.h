@@ -13,7 +13,7 @@
 // Bitmaps are checked when loaded: a header that is not one of the 12-, 40-,
 // 52-, 56-, 108- or 124-byte forms, a format the renderer cannot draw, a
 // pixel offset, color table or uncompressed rows outside the file, a height
-// of -2^31, or a size that PictureSizeAllowed refuses (platform/picture_size.h:
+// of -2^31, or a size that PictureSizeAllowed refuses (base/picture_size.h:
 // the surface rule and the picture limit) is refused. Top-down bitmaps report
 // their height as a positive number and are copied and drawn upright. A
 // plug-in's reported size passes the same test, or the picture has no size.

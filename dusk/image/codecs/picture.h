@@ -6,7 +6,7 @@
 // Refused (Decode returns null): bytes of no such kind, damaged
 // or truncated data (a JPEG that its decoder warns about counts as damaged),
 // pictures of 0 pixels, and sizes that PictureSizeAllowed refuses
-// (platform/picture_size.h), before their pixels are allocated.
+// (base/picture_size.h), before their pixels are allocated.
 //
 // PNG: the transparency chunk applies; no gamma correction. GIF: the picture
 // is the logical screen; pixels the first frame does not cover, and its
