@@ -20,6 +20,13 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/dusk/version.h
 
 install(EXPORT duskTargets NAMESPACE dusk::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)
+# The decoders' libraries, found as the build found them
+# (dusk_codec_library in dusk/image/codecs).
+get_target_property(DUSK_CONFIG_DEPENDENCIES dusk DUSK_CONFIG_DEPENDENCIES)
+if(NOT DUSK_CONFIG_DEPENDENCIES)
+  set(DUSK_CONFIG_DEPENDENCIES "")
+endif()
+list(JOIN DUSK_CONFIG_DEPENDENCIES "\n  " DUSK_CONFIG_DEPENDENCIES)
 configure_package_config_file(cmake/duskConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/duskConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)

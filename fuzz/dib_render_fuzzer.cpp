@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_canvas.h"
 #include "dusk/platform/bitmap.h"
+#include "dusk/image/dib_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

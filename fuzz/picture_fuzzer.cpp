@@ -8,7 +8,7 @@
 #include "dusk/file/file.h"
 #include "fuzz/fuzz_canvas.h"
 #include "dusk/image/image.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

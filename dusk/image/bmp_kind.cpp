@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "dusk/file/file.h"
+#include "dusk/image/codecs/kinds.h"
 #include "dusk/image/image.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
+#include "dusk/image/dib_render.h"
 
 namespace dusk {
 namespace {
@@ -54,7 +56,8 @@ std::int32_t ImageDecoder::LoadBmp(FileImage* file) {
   const std::uint8_t* bytes = file != nullptr ? file->GetContent() : nullptr;
   const std::size_t size = file != nullptr ? file->GetContentSize() : 0;
   fileBytes_ = bytes;
-  if (bytes != nullptr && size >= kSmallestFile && bytes[0] == 'B' && bytes[1] == 'M') {
+  if (bytes != nullptr && size >= kSmallestFile &&
+      codecs::HasMagic(codecs::kBmpKind, bytes, size)) {
     const std::uint32_t offset = platform::ReadLe32(bytes + 10);
     const std::size_t infoSize = InfoAreaSize(bytes, size, offset);
     platform::DibFormat format;

@@ -6,7 +6,7 @@
 #include "dusk/image/image.h"
 #include "dusk/image/plugin_calls.h"
 #include "dusk/base/alloc.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 

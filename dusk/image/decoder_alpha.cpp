@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "dusk/image/image.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 namespace {
@@ -91,6 +91,17 @@ ImageDecoder::Kind ImageDecoder::ActiveKind() const {
 
 std::int32_t ImageDecoder::ApplyAlpha(Pixel32* dest, std::int32_t pitch) const {
   auto* out = reinterpret_cast<std::uint8_t*>(dest);
+  // A kind without transparency of its own draws opaque pixels: no copy of
+  // them, nor a second drawing, is needed to know.
+  if (picture_ && !codecs::KindOf(picture_->Format()).alpha) {
+    std::int32_t width = 0, height = 0;
+    GetPictureSize(&width, &height);
+    for (std::int32_t y = 0; y < height; ++y, out += pitch) {
+      auto* row = reinterpret_cast<Pixel32*>(out);
+      for (std::int32_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+    }
+    return 0;
+  }
   if (picture_ && picture_->Rgba() != nullptr) {
     std::int32_t width = 0, height = 0;
     GetPictureSize(&width, &height);

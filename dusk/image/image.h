@@ -13,7 +13,7 @@
 // Bitmaps are checked when loaded: a header that is not one of the 12-, 40-,
 // 52-, 56-, 108- or 124-byte forms, a format the renderer cannot draw, a
 // pixel offset, color table or uncompressed rows outside the file, a height
-// of -2^31, or a size that PictureSizeAllowed refuses (platform/picture_size.h:
+// of -2^31, or a size that PictureSizeAllowed refuses (base/picture_size.h:
 // the surface rule and the picture limit) is refused. Top-down bitmaps report
 // their height as a positive number and are copied and drawn upright. A
 // plug-in's reported size passes the same test, or the picture has no size.
@@ -24,9 +24,10 @@
 #include <memory>
 #include <string>
 
+#include "dusk/image/codecs/kinds.h"
 #include "dusk/image/plugin_abi.h"
 #include "dusk/platform/bitmap.h"
-#include "dusk/platform/dib_format.h"
+#include "dusk/image/dib_format.h"
 #include "dusk/platform/dynlib.h"
 #include "dusk/base/types.h"
 
@@ -160,10 +161,10 @@ std::unique_ptr<ImageDecoder> CreateDecoder();
 void UnblendTwoDrawings(Pixel32* overBlack, const Pixel32* overWhite, std::size_t count);
 
 // What a file's first bytes say it is, for reports: only decoding tells
-// whether it loads. The size is the one the header declares (0 when the
+// whether it loads. The format is a kind of the table (codecs/kinds.h) that
+// has magic bytes, or kUnknown. The size is the one the header declares (0 when the
 // header is cut short or declares a negative width); form describes a bitmap's header, depth and
 // compression, or a PNG's depth and colour type.
-enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif };
 struct PictureSniff {
   PictureFormat format = PictureFormat::kUnknown;
   std::int64_t width = 0;

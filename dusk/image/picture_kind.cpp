@@ -1,10 +1,10 @@
-// The picture kind: JPEG, PNG and GIF files through the platform's picture
-// loader. Sizes pass through HIMETRIC units and the screen's resolution, as
+// The picture kind: the files of the kinds with a decoder (codecs/kinds.h:
+// JPEG, PNG and GIF) through the picture loader. Sizes pass through HIMETRIC units and the screen's resolution, as
 // the platform's picture objects measure themselves.
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
 #include "dusk/base/muldiv.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 namespace {

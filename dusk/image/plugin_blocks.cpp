@@ -1,6 +1,7 @@
 #include "dusk/image/plugin_blocks.h"
 
-#include "dusk/platform/dib_format.h"
+#include "dusk/image/dib_format.h"
+#include "dusk/image/dib_render.h"
 
 namespace dusk {
 

@@ -1,5 +1,6 @@
-// Pixel stores shared by the platform's bitmap writers (not installed for
-// users: the renderer and the picture loader only).
+// Pixel stores shared by the writers of the platform's bitmaps (not
+// installed for users: the bitmaps here, the image layer's renderer and its
+// picture loader only).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,6 @@
 
 #include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap.h"
-#include "dusk/platform/dib_format.h"
 
 namespace dusk::platform {
 namespace {

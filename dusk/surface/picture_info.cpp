@@ -1,6 +1,7 @@
 #include "dusk/surface/picture_info.h"
 
 #include "dusk/file/file.h"
+#include "dusk/image/codecs/kinds.h"
 #include "dusk/image/image.h"
 #include "dusk/platform/file.h"
 #include "dusk/surface/kbi.h"
@@ -9,16 +10,11 @@
 namespace dusk {
 namespace {
 
-PictureKind KindOfFormat(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kBmp: return PictureKind::kBmp;
-    case PictureFormat::kJpeg: return PictureKind::kJpeg;
-    case PictureFormat::kPng: return PictureKind::kPng;
-    case PictureFormat::kGif: return PictureKind::kGif;
-    case PictureFormat::kUnknown: break;
-  }
-  return PictureKind::kUnknown;
-}
+// PictureKind names the table's kinds by their ids (codecs/kinds.h).
+constexpr PictureKind KindOfFormat(PictureFormat format) { return static_cast<PictureKind>(format); }
+static_assert(KindOfFormat(PictureFormat::kUnknown) == PictureKind::kUnknown &&
+              KindOfFormat(PictureFormat::kGif) == PictureKind::kGif &&
+              KindOfFormat(PictureFormat::kPlugin) == PictureKind::kPlugin);
 
 // A kbi file: its header tells the kind and the size.
 void ProbeKbi(const FileImage& file, PictureInfo& info) {
@@ -80,17 +76,9 @@ PictureInfo ProbePicture(std::string_view name) {
 }
 
 std::string_view PictureKindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::kBmp: return "bmp";
-    case PictureKind::kJpeg: return "jpeg";
-    case PictureKind::kPng: return "png";
-    case PictureKind::kGif: return "gif";
-    case PictureKind::kKbiRaw: return "kbi (raw)";
-    case PictureKind::kKbiCompressed: return "kbi (compressed)";
-    case PictureKind::kPlugin: return "plug-in";
-    case PictureKind::kUnknown: break;
-  }
-  return "unknown";
+  const auto id = static_cast<std::size_t>(kind);
+  const auto kinds = codecs::PictureKinds();
+  return id >= 1 && id <= kinds.size() ? kinds[id - 1]->name : "unknown";
 }
 
 std::string_view LoadFailureName(LoadFailure failure) {

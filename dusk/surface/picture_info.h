@@ -10,7 +10,9 @@
 
 namespace dusk {
 
-/// What a file holds, as far as its bytes tell.
+/// What a file holds, as far as its bytes tell. The values are the ids of
+/// the library's table of kinds, where kinds added later follow kPlugin;
+/// PictureKindName names every one of them.
 enum class PictureKind {
   kUnknown,        ///< No kind recognises the bytes.
   kBmp,            ///< A Windows bitmap (PictureInfo::form tells which).

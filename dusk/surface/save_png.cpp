@@ -3,7 +3,7 @@
 
 #include "dusk/file/file.h"
 #include "dusk/base/alloc.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

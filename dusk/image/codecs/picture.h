@@ -1,11 +1,12 @@
-// The platform's picture loader: JPEG, PNG and GIF (its first frame) decoded
-// from bytes in memory into a picture that reports its size and draws itself
-// into a device context.
+// The picture loader: the kinds of the table that have a decoder
+// (codecs/kinds.h: JPEG, PNG and GIF, its first frame) decoded from bytes in
+// memory into a picture that reports its size and draws itself into a device
+// context.
 //
-// Refused (Decode returns null): bytes of none of the three formats, damaged
+// Refused (Decode returns null): bytes of no such kind, damaged
 // or truncated data (a JPEG that its decoder warns about counts as damaged),
 // pictures of 0 pixels, and sizes that PictureSizeAllowed refuses
-// (platform/picture_size.h), before their pixels are allocated.
+// (base/picture_size.h), before their pixels are allocated.
 //
 // PNG: the transparency chunk applies; no gamma correction. GIF: the picture
 // is the logical screen; pixels the first frame does not cover, and its
@@ -13,8 +14,8 @@
 // opaque black. Only the part of the frame that lies on the screen is kept,
 // and its data is read only as far as that part reaches.
 //
-// On Windows the system's OLE picture loader decodes the same three formats
-// and the picture draws itself; its other refusals are the system's.
+// On Windows the system's OLE picture loader decodes the same kinds and the
+// picture draws itself; its other refusals are the system's.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,9 @@
 #include <memory>
 #include <vector>
 
-#include "dusk/platform/bitmap.h"
 #include "dusk/base/picture_size.h"
+#include "dusk/image/codecs/kinds.h"
+#include "dusk/platform/bitmap.h"
 
 namespace dusk::platform {
 
@@ -34,7 +36,11 @@ class Picture {
   // Decoded red, green, blue, alpha bytes (straight alpha), top row first.
   Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height);
 
+  // Decodes with the decoder of the kind the first bytes name (codecs/kinds.h).
   static std::unique_ptr<Picture> Decode(const std::uint8_t* data, std::size_t size);
+
+  // The kind it was decoded as.
+  PictureFormat Format() const { return format_; }
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
@@ -55,9 +61,13 @@ class Picture {
               std::int32_t height) const;
 
  private:
+#ifdef _WIN32
+  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size);
+#endif
   std::unique_ptr<std::uint8_t[]> rgba_;
   std::int32_t width_;
   std::int32_t height_;
+  PictureFormat format_ = PictureFormat::kUnknown;
   // Where the platform decodes and draws pictures itself (Windows: the OLE
   // picture object), its own object; rgba_ is then empty.
   std::unique_ptr<NativePicture, void (*)(NativePicture*)> native_{nullptr, nullptr};
@@ -67,10 +77,11 @@ class Picture {
 // bytes (top row first) as a PNG file: 8-bit RGB when every pixel is
 // opaque, 8-bit RGBA otherwise, no ancillary chunks. False without memory,
 // for a size below 1 x 1, or when the build has no encoder (see
-// HasPngEncoder).
+// HasPngEncoder). The PNG kind's encoder (codecs/png.cpp).
 bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
                std::vector<std::uint8_t>& png);
-// libspng encodes on POSIX; the Windows build has no PNG encoder.
+// Whether the PNG kind has an encoder: libspng's on POSIX; the Windows
+// build has none.
 bool HasPngEncoder();
 
 }  // namespace dusk::platform

@@ -5,13 +5,12 @@
 #include <ole2.h>
 #include <olectl.h>
 
-#include <cstring>
 #include <limits>
 
 #include "dusk/base/alloc.h"
 #include "dusk/base/muldiv.h"
-#include "dusk/platform/picture.h"
-#include "dusk/platform/picture_header.h"
+#include "dusk/image/codecs/picture_codecs.h"
+#include "dusk/image/codecs/picture_header.h"
 
 namespace dusk::platform {
 
@@ -58,23 +57,14 @@ std::int32_t PixelsOf(OLE_XSIZE_HIMETRIC himetric, std::int32_t dotsPerInch) {
   return MulDiv(himetric, dotsPerInch, kHimetricPerInch);
 }
 
-// The kinds the picture loader takes on both targets. OLE would read bitmap
-// files too, and so take the ones the bitmap kind refuses as damaged.
-bool IsLoaderFormat(const std::uint8_t* data, std::size_t size) {
-  auto starts = [&](const char* magic, std::size_t n) {
-    return size >= n && std::memcmp(data, magic, n) == 0;
-  };
-  return starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1A\n", 8) || starts("GIF87a", 6) ||
-         starts("GIF89a", 6);
-}
-
 }  // namespace
 
 Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height)
     : rgba_(std::move(rgba)), width_(width), height_(height) {}
 
-std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || !IsLoaderFormat(data, size)) return nullptr;
+// Only the kinds with a decoder come here (codecs/kinds.h): OLE would read
+// bitmap files too, and so take the ones the bitmap kind refuses as damaged.
+std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size) {
   // The system's loader allocates the whole picture as it decodes, so the
   // limit is applied to the size the file declares, before it runs.
   std::int64_t declaredWidth = 0, declaredHeight = 0;
@@ -82,8 +72,6 @@ std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t s
       !PictureSizeAllowed(declaredWidth, declaredHeight)) {
     return nullptr;
   }
-  // A GIF without colours makes the system's GIF decoder read a missing palette.
-  if (data[0] == 'G' && !GifFirstFrameHasColours(data, size)) return nullptr;
   std::unique_ptr<NativePicture> owned = TryMake<NativePicture>();
   if (!owned) return nullptr;
   // OLE decodes through COM objects; a thread that has not started COM gets

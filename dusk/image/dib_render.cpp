@@ -8,7 +8,8 @@
 
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/bitmap_internal.h"
-#include "dusk/platform/dib_format.h"
+#include "dusk/image/dib_format.h"
+#include "dusk/image/dib_render.h"
 
 namespace dusk::platform {
 namespace {

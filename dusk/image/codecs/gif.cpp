@@ -1,14 +1,65 @@
-// GIF through giflib: the first frame on its logical screen.
+// The GIF kind: its magic, the size its logical screen declares, and its
+// decoder, giflib's, which reads the first frame on the logical screen (the
+// system's picture loader on Windows, handed only GIFs with colours).
+#ifndef _WIN32
 #include <gif_lib.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
 
 #include "dusk/base/alloc.h"
-#include "dusk/platform/picture_codecs.h"
+#include "dusk/image/codecs/kinds.h"
+#include "dusk/image/codecs/picture_codecs.h"
+#include "dusk/image/codecs/picture_header.h"
+
+namespace dusk::codecs {
+namespace {
+
+using namespace std::literals;
+
+std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t{p[1]} << 8 | p[0]; }
+
+bool GifSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
+             std::int64_t* height) {
+  if (size < 10) return false;
+  *width = Le16(data + 6);
+  *height = Le16(data + 8);
+  return true;
+}
+
+}  // namespace
+}  // namespace dusk::codecs
 
 namespace dusk::platform {
+
+bool GifFirstFrameHasColours(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kScreenEnd = 13;
+  constexpr std::size_t kDescriptorSize = 10;
+  if (data == nullptr || size < kScreenEnd || !codecs::HasMagic(codecs::kGifKind, data, size)) {
+    return false;
+  }
+  if (data[10] & 0x80) return true;
+  std::size_t at = kScreenEnd;
+  while (at < size) {
+    if (data[at] == 0x2C) return size - at >= kDescriptorSize && (data[at + 9] & 0x80) != 0;
+    if (data[at] != 0x21 || size - at < 2) return false;
+    at += 2;  // the introducer and the label, then sub-blocks up to an empty one
+    while (at < size && data[at] != 0) at += std::size_t{data[at]} + 1;
+    ++at;
+  }
+  return false;
+}
+
 namespace {
+
+#ifdef _WIN32
+// A GIF without colours makes the system's GIF decoder read a missing palette.
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
+  if (!GifFirstFrameHasColours(data, size)) return nullptr;
+  return DecodeWithSystemLoader(data, size);
+}
+#else
 
 struct Source {
   const std::uint8_t* data;
@@ -134,8 +185,6 @@ std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
   return picture;
 }
 
-}  // namespace
-
 std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
   Source source{data, size};
   int error = 0;
@@ -153,5 +202,15 @@ std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
     return nullptr;  // the end, or no record at all, before any frame
   }
 }
+#endif
 
+}  // namespace
 }  // namespace dusk::platform
+
+namespace dusk::codecs {
+
+constinit const PictureKindEntry kGifKind{
+    PictureFormat::kGif, "gif", {"GIF87a"sv, "GIF89a"sv}, true, GifSize, nullptr,
+    platform::DecodeGif, nullptr};
+
+}  // namespace dusk::codecs

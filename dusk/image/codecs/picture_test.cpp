@@ -1,4 +1,4 @@
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 #include <gtest/gtest.h>
 

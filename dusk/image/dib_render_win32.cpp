@@ -12,7 +12,8 @@
 
 #include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap.h"
-#include "dusk/platform/dib_format.h"
+#include "dusk/image/dib_format.h"
+#include "dusk/image/dib_render.h"
 
 namespace dusk::platform {
 namespace {

@@ -1,4 +1,4 @@
-// The three decoders behind Picture::Decode (not installed for users). Each
+// What the kinds' decoders share (not installed for users). Each decoder
 // returns null for anything it cannot decode completely.
 #pragma once
 
@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk::platform {
 
-std::unique_ptr<Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size);
-std::unique_ptr<Picture> DecodePng(const std::uint8_t* data, std::size_t size);
-std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size);
-
+#ifdef _WIN32
+// The system's picture loader, which the Windows build hands every kind
+// with a decoder: the kind's declared size must pass the picture limit first.
+std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size);
+#else
 // A picture of width x height pixels with its pixel memory allocated (not
 // initialised); null when the size may not be loaded or there is no memory.
 std::unique_ptr<Picture> NewPicture(std::int64_t width, std::int64_t height);
 std::uint8_t* MutableRgba(Picture& picture);
+#endif
 
 }  // namespace dusk::platform

@@ -1,4 +1,5 @@
-// The size a JPEG, PNG or GIF file declares, read from its header alone.
+// The size a file of a picture-loader kind (codecs/kinds.h: JPEG, PNG, GIF)
+// declares, read from its header alone by the kind's own reader.
 // Where the platform's own loader decodes a picture in one call (Windows),
 // this is how the picture limit is applied before that loader allocates.
 #pragma once
@@ -9,8 +10,8 @@
 namespace dusk::platform {
 
 // The width and height a JPEG (its first frame header), PNG (its header
-// chunk) or GIF (its logical screen) declares. False for other bytes, and
-// for a header that ends before the size or has none.
+// chunk) or GIF (its logical screen) declares. False for the other kinds and
+// bytes, and for a header that ends before the size or has none.
 bool PictureHeaderSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
                        std::int64_t* height);
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tests/support/no_memory_for_tests.h"
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 #include "tests/support/picture_test_encoders.h"
 
 namespace dusk::platform {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dusk/platform/bitmap.h"
+#include "dusk/image/dib_render.h"
 
 namespace dusk::platform {
 namespace {

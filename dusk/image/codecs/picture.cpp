@@ -1,21 +1,16 @@
-#include "dusk/platform/picture.h"
+#include "dusk/image/codecs/picture.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "dusk/base/alloc.h"
 #include "dusk/platform/bitmap_internal.h"
 #include "dusk/base/muldiv.h"
-#include "dusk/platform/picture_codecs.h"
+#include "dusk/image/codecs/picture_codecs.h"
 
 namespace dusk::platform {
 namespace {
 
 constexpr std::int32_t kHimetricPerInch = 2540;
-
-bool StartsWith(const std::uint8_t* data, std::size_t size, const char* magic, std::size_t n) {
-  return size >= n && std::memcmp(data, magic, n) == 0;
-}
 
 std::uint8_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
   return static_cast<std::uint8_t>((s * a + d * (255 - a) + 127) / 255);
@@ -35,16 +30,6 @@ std::unique_ptr<Picture> NewPicture(std::int64_t width, std::int64_t height) {
 }
 
 std::uint8_t* MutableRgba(Picture& picture) { return const_cast<std::uint8_t*>(picture.Rgba()); }
-
-std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr) return nullptr;
-  if (StartsWith(data, size, "\xFF\xD8\xFF", 3)) return DecodeJpeg(data, size);
-  if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return DecodePng(data, size);
-  if (StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6)) {
-    return DecodeGif(data, size);
-  }
-  return nullptr;
-}
 
 std::int32_t Picture::HimetricWidth() const {
   return MulDiv(width_, kHimetricPerInch, kDotsPerInch);

@@ -1,4 +1,4 @@
-#include "dusk/platform/picture_header.h"
+#include "dusk/image/codecs/picture_header.h"
 
 #include <gtest/gtest.h>
 

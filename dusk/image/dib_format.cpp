@@ -1,4 +1,4 @@
-#include "dusk/platform/dib_format.h"
+#include "dusk/image/dib_format.h"
 
 #include "dusk/platform/bitmap.h"
 

@@ -1,0 +1,102 @@
+#include "dusk/image/codecs/kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dusk/image/codecs/picture_header.h"
+#include "dusk/image/image.h"
+
+namespace dusk::codecs {
+namespace {
+
+using namespace std::literals;
+
+std::string Le32(std::uint32_t v) {
+  return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+// A 3 x 2 picture of each kind that has magic bytes, as far as its header.
+struct MagicCase {
+  std::string bytes;
+  PictureFormat format;
+  std::string_view name;
+  std::string form;
+  bool loaderKind;  // decoded by the picture loader, so PictureHeaderSize reads it
+};
+
+std::vector<MagicCase> MagicCases() {
+  const std::string bmp = "BM"s + std::string(12, '\0') + Le32(40) + Le32(3) +
+                          Le32(static_cast<std::uint32_t>(-2)) + "\x01\x00\x18\x00"s +
+                          std::string(24, '\0');
+  const std::string jpeg = "\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x02\x00\x03\x01\x01\x11\x00"s;
+  const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x03\0\0\0\x02\x08\x06"s;
+  return {
+      {bmp, PictureFormat::kBmp, "bmp", "40-byte header, 24 bits, uncompressed, top-down", false},
+      {jpeg, PictureFormat::kJpeg, "jpeg", "", true},
+      {png, PictureFormat::kPng, "png", "8-bit RGBA", true},
+      {"GIF87a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
+      {"GIF89a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
+  };
+}
+
+TEST(KindsTest, EachKindsMagicGivesItsFormatNameAndDeclaredSize) {
+  for (const MagicCase& c : MagicCases()) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    const PictureSniff sniff = SniffPicture(data, c.bytes.size());
+    EXPECT_EQ(sniff.format, c.format) << c.name;
+    EXPECT_EQ(KindOf(sniff.format).name, c.name);
+    EXPECT_EQ(sniff.width, 3) << c.name;
+    EXPECT_EQ(sniff.height, 2) << c.name;
+    EXPECT_EQ(sniff.form, c.form) << c.name;
+    std::int64_t width = 0, height = 0;
+    ASSERT_EQ(platform::PictureHeaderSize(data, c.bytes.size(), &width, &height), c.loaderKind)
+        << c.name;
+    if (!c.loaderKind) continue;
+    EXPECT_EQ(width, 3) << c.name;
+    EXPECT_EQ(height, 2) << c.name;
+  }
+}
+
+TEST(KindsTest, MagicCutShortIsNoKind) {
+  for (const MagicCase& c : MagicCases()) {
+    const std::size_t magic = KindOf(c.format).magic[0].size();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(SniffKind(data, magic - 1), nullptr) << c.name;
+    EXPECT_EQ(SniffPicture(data, magic - 1).format, PictureFormat::kUnknown) << c.name;
+  }
+  EXPECT_EQ(SniffKind(nullptr, 8), nullptr);
+}
+
+// The ids are the places in the table and the names those reports print;
+// the kinds told by a file's name have no magic and no decoder here.
+TEST(KindsTest, IdsFollowTheTableAndNamesAreTheReportsOnes) {
+  const struct {
+    PictureFormat format;
+    int id;
+    std::string_view name;
+    bool magic, alpha, decoder;
+  } expected[] = {
+      {PictureFormat::kBmp, 1, "bmp", true, true, false},
+      {PictureFormat::kJpeg, 2, "jpeg", true, false, true},
+      {PictureFormat::kPng, 3, "png", true, true, true},
+      {PictureFormat::kGif, 4, "gif", true, true, true},
+      {PictureFormat::kKbiRaw, 5, "kbi (raw)", false, true, false},
+      {PictureFormat::kKbiCompressed, 6, "kbi (compressed)", false, true, false},
+      {PictureFormat::kPlugin, 7, "plug-in", false, false, false},
+  };
+  ASSERT_EQ(PictureKinds().size(), std::size(expected));
+  for (const auto& e : expected) {
+    const PictureKindEntry& kind = *PictureKinds()[e.id - 1];
+    EXPECT_EQ(static_cast<int>(e.format), e.id);
+    EXPECT_EQ(kind.format, e.format) << e.name;
+    EXPECT_EQ(&KindOf(e.format), &kind) << e.name;
+    EXPECT_EQ(kind.name, e.name);
+    EXPECT_EQ(!kind.magic[0].empty(), e.magic) << e.name;
+    EXPECT_EQ(kind.alpha, e.alpha) << e.name;
+    EXPECT_EQ(kind.decode != nullptr, e.decoder) << e.name;
+  }
+}
+
+}  // namespace
+}  // namespace dusk::codecs

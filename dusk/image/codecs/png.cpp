@@ -1,0 +1,138 @@
+// The PNG kind: its magic, the size and form its header chunk declares, and
+// libspng's decoder and encoder (the system's picture loader on Windows,
+// which has no encoder).
+#ifndef _WIN32
+#include <spng.h>
+
+#include <cstdlib>
+#include <new>
+#endif
+
+#include <cstring>
+
+#include "dusk/base/alloc.h"
+#include "dusk/image/codecs/kinds.h"
+#include "dusk/image/codecs/picture_codecs.h"
+
+namespace dusk::codecs {
+namespace {
+
+using namespace std::literals;
+
+std::uint32_t Be32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+bool PngSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
+             std::int64_t* height) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  *width = Be32(data + 16);
+  *height = Be32(data + 20);
+  return true;
+}
+
+// A PNG's depth and colour type follow its size in the IHDR chunk.
+std::string PngForm(const std::uint8_t* data, std::size_t size) {
+  if (size < 26 || std::memcmp(data + 12, "IHDR", 4) != 0) return {};
+  static constexpr const char* kColourTypes[] = {"gray", "", "RGB", "palette", "gray and alpha",
+                                                 "", "RGBA"};
+  const std::uint8_t type = data[25];
+  const std::string name = type < 7 ? kColourTypes[type] : "";
+  return std::to_string(data[24]) + "-bit " + (name.empty() ? "unknown colour type" : name);
+}
+
+#ifdef _WIN32
+constexpr DecodeFn* kDecode = platform::DecodeWithSystemLoader;
+constexpr EncodeFn* kEncode = nullptr;
+#else
+struct ContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+struct BufferFree {
+  void operator()(void* buffer) const { std::free(buffer); }
+};
+
+bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    if (rgba[4 * i + 3] != 255) return false;
+  }
+  return true;
+}
+
+// Ancillary chunks beyond this are refused rather than buffered.
+constexpr std::size_t kChunkLimit = std::size_t{1} << 26;
+
+std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size_t size) {
+  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+  if (!ctx) return nullptr;
+  spng_ihdr ihdr{};
+  if (spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit) != 0 ||
+      spng_set_png_buffer(ctx.get(), data, size) != 0 || spng_get_ihdr(ctx.get(), &ihdr) != 0) {
+    return nullptr;
+  }
+  std::unique_ptr<platform::Picture> picture = platform::NewPicture(ihdr.width, ihdr.height);
+  if (!picture) return nullptr;
+  std::size_t bytes = 0;
+  if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0 ||
+      bytes != static_cast<std::size_t>(picture->Width()) * picture->Height() * 4) {
+    return nullptr;
+  }
+  if (spng_decode_image(ctx.get(), platform::MutableRgba(*picture), bytes, SPNG_FMT_RGBA8,
+                        SPNG_DECODE_TRNS) != 0) {
+    return nullptr;
+  }
+  return picture;
+}
+
+// 8-bit RGB when every pixel is opaque, 8-bit RGBA otherwise, no ancillary
+// chunks.
+bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
+               std::vector<std::uint8_t>& png) {
+  if (rgba == nullptr || width < 1 || height < 1) return false;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const bool opaque = AllOpaque(rgba, pixels);
+  std::unique_ptr<std::uint8_t[]> rgb;
+  const std::uint8_t* image = rgba;
+  std::size_t length = pixels * 4;
+  if (opaque) {
+    rgb = platform::TryAllocArray<std::uint8_t>(pixels * 3);
+    if (!rgb) return false;
+    for (std::size_t i = 0; i < pixels; ++i) std::memcpy(rgb.get() + 3 * i, rgba + 4 * i, 3);
+    image = rgb.get();
+    length = pixels * 3;
+  }
+  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return false;
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<std::uint32_t>(width);
+  ihdr.height = static_cast<std::uint32_t>(height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = opaque ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  if (spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0 ||
+      spng_set_ihdr(ctx.get(), &ihdr) != 0 ||
+      spng_encode_image(ctx.get(), image, length, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0) {
+    return false;
+  }
+  std::size_t size = 0;
+  int error = 0;
+  std::unique_ptr<void, BufferFree> buffer(spng_get_png_buffer(ctx.get(), &size, &error));
+  if (!buffer || error != 0) return false;
+  try {
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
+    png.assign(bytes, bytes + size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+constexpr DecodeFn* kDecode = DecodePng;
+constexpr EncodeFn* kEncode = EncodePng;
+#endif
+
+}  // namespace
+
+constinit const PictureKindEntry kPngKind{
+    PictureFormat::kPng, "png", {"\x89PNG\r\n\x1A\n"sv}, true, PngSize, PngForm, kDecode, kEncode};
+
+}  // namespace dusk::codecs
