@@ -14,6 +14,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/file/file.h
   dusk/image/plugin_abi.h
   dusk/platform/codepage.h
+  dusk/platform/cpu.h
   dusk/platform/file.h
   dusk/platform/machine.h
   dusk/base/picture_size.h
