@@ -16,7 +16,6 @@ struct GrayRowSteps {
   std::int32_t (*gray)(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
   std::int32_t (*tint)(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
                        std::uint8_t* bgr);
-  std::int32_t (*tintInPlace)(Pixel32* row, std::int32_t count, GrayTint tint);
 };
 
 namespace mmx {
@@ -24,6 +23,8 @@ extern const GrayRowSteps kGrayRowSteps;
 }
 namespace sse2 {
 extern const GrayRowSteps kGrayRowSteps;
+// TintRect's rows in place, which have their SSE2 form alone.
+std::int32_t TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
 }
 namespace avx2 {
 extern const GrayRowSteps kGrayRowSteps;

@@ -6,7 +6,6 @@
 namespace dusk::avx2 {
 
 extern const GrayRowSteps kGrayRowSteps = {&gray_rules::GrayRow<Vec256>,
-                                           &gray_rules::TintGrayRow<Vec256>,
-                                           &gray_rules::TintRow<Vec256>};
+                                           &gray_rules::TintGrayRow<Vec256>};
 
 }  // namespace dusk::avx2

@@ -6,7 +6,6 @@
 namespace dusk::mmx {
 
 extern const GrayRowSteps kGrayRowSteps = {&gray_rules::GrayRow<Vec64>,
-                                           &gray_rules::TintGrayRow<Vec64>,
-                                           &gray_rules::TintRow<Vec64>};
+                                           &gray_rules::TintGrayRow<Vec64>};
 
 }  // namespace dusk::mmx

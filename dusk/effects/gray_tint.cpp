@@ -33,10 +33,12 @@ bool Built(SimdTarget form) {
   return false;
 }
 
+#if defined(DUSK_SIMD_SSE2)
 // TintRect's rows in place have the portable and the SSE2 form.
 bool BuiltInPlace(SimdTarget form) {
-  return form == SimdTarget::kPortable || (form == SimdTarget::kSse2 && Built(form));
+  return form == SimdTarget::kPortable || form == SimdTarget::kSse2;
 }
+#endif
 
 // The vector steps of form, null for the portable one.
 const GrayRowSteps* StepsOf(SimdTarget form) {
@@ -63,11 +65,13 @@ bool FitsLanes(GrayTint tint) { return tint.red <= 256 && tint.green <= 256 && t
 }  // namespace
 
 void TintRow(Pixel32* row, std::int32_t count, GrayTint tint) {
-  static const GrayRowSteps* const steps = StepsOf(BestSimdOf(BuiltInPlace));
   std::int32_t i = 0;
+#if defined(DUSK_SIMD_SSE2)
   // Multipliers above 256 lie outside the contract; the word-wide rule keeps
   // its own results for them, which 16-bit lanes could not.
-  if (steps != nullptr && FitsLanes(tint)) i = steps->tintInPlace(row, count, tint);
+  static const bool vector = BestSimdOf(BuiltInPlace) == SimdTarget::kSse2;
+  if (vector && FitsLanes(tint)) i = sse2::TintRow(row, count, tint);
+#endif
   for (; i < count; ++i) tint(row + i, row + i);
 }
 
