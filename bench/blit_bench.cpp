@@ -36,8 +36,8 @@ const char* const kVariantNames[] = {"plain", "sse2", "avx2"};
 
 std::unique_ptr<dusk::SurfaceImpl> MakeImpl(Variant v) {
   if (v == kPlain) return std::make_unique<dusk::SurfaceImplPlain>();
-  return dusk::CreatePackedSurfaceImpl(v == kSse2 ? dusk::PackedForm::kSse2
-                                                  : dusk::PackedForm::kAvx2);
+  return dusk::CreatePackedSurfaceImpl(v == kSse2 ? dusk::SimdTarget::kSse2
+                                                  : dusk::SimdTarget::kAvx2);
 }
 
 void FillNoise(dusk::SurfaceImpl& s, std::uint32_t seed) {

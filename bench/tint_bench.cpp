@@ -18,11 +18,11 @@
 
 namespace {
 
-using dusk::TintForm;
+using dusk::SimdTarget;
 
 constexpr std::int32_t kSizes[][2] = {{320, 240}, {640, 480}, {1920, 1080}};
-const std::pair<TintForm, const char*> kForms[] = {
-    {TintForm::kPortable, "portable"}, {TintForm::kSse2, "sse2"}, {TintForm::kAvx2, "avx2"}};
+const std::pair<SimdTarget, const char*> kForms[] = {
+    {SimdTarget::kPortable, "portable"}, {SimdTarget::kSse2, "sse2"}, {SimdTarget::kAvx2, "avx2"}};
 
 struct Picture {
   std::int32_t w, h;
@@ -34,12 +34,12 @@ struct Picture {
     std::uint32_t x = 1;
     for (dusk::Pixel32& p : pixels) p = x = x * 1664525u + 1013904223u;
   }
-  void Gray(TintForm form) {
+  void Gray(SimdTarget form) {
     for (std::int32_t y = 0; y < h; ++y) {
       dusk::GrayRow(pixels.data() + std::size_t(y) * w, w, gray.data() + std::size_t(y) * w, form);
     }
   }
-  void Tint(dusk::GrayTint tint, TintForm form) {
+  void Tint(dusk::GrayTint tint, SimdTarget form) {
     for (std::int32_t y = 0; y < h; ++y) {
       dusk::TintGrayRow(gray.data() + std::size_t(y) * w, w, tint,
                         bgr.data() + 3 * std::size_t(y) * w, form);
@@ -48,7 +48,7 @@ struct Picture {
 };
 
 template <class Step>
-void Run(benchmark::State& state, TintForm form, std::int32_t w, std::int32_t h, Step step) {
+void Run(benchmark::State& state, SimdTarget form, std::int32_t w, std::int32_t h, Step step) {
   if (!dusk::HasTintForm(form)) {
     state.SkipWithError("form not on this processor");
     return;
@@ -67,17 +67,17 @@ void RegisterAll() {
     const std::int32_t w = wh[0], h = wh[1];
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     for (const auto& named : kForms) {
-      const TintForm form = named.first;
+      const SimdTarget form = named.first;
       const char* const name = named.second;
       const std::string suffix = std::string(":") + name + "/" + size;
       benchmark::RegisterBenchmark(("gray" + suffix).c_str(), [=](benchmark::State& s) {
-        Run(s, form, w, h, [](Picture& p, TintForm f) { p.Gray(f); });
+        Run(s, form, w, h, [](Picture& p, SimdTarget f) { p.Gray(f); });
       });
       benchmark::RegisterBenchmark(("tint" + suffix).c_str(), [=](benchmark::State& s) {
-        Run(s, form, w, h, [](Picture& p, TintForm f) { p.Tint(dusk::kEveningTint, f); });
+        Run(s, form, w, h, [](Picture& p, SimdTarget f) { p.Tint(dusk::kEveningTint, f); });
       });
       benchmark::RegisterBenchmark(("pass" + suffix).c_str(), [=](benchmark::State& s) {
-        Run(s, form, w, h, [](Picture& p, TintForm f) {
+        Run(s, form, w, h, [](Picture& p, SimdTarget f) {
           p.Gray(f);
           for (const dusk::GrayTint& t : {dusk::kDayTint, dusk::kEveningTint, dusk::kNightTint}) {
             p.Tint(t, f);

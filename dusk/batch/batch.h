@@ -111,10 +111,10 @@ class VariantPass {
   /// std::bad_alloc when the buffers cannot be had, the one exception the
   /// library lets out.
   void SetPicture(const Surface& source, std::int32_t x = 0, std::int32_t y = 0,
-                  TintForm form = BestTintForm());
+                  SimdTarget form = BestTintForm());
   /// The whole 24-bit bitmap file of the canvas tinted by \p tint, valid
   /// until the next call.
-  std::span<const std::uint8_t> FileBytes(GrayTint tint, TintForm form = BestTintForm());
+  std::span<const std::uint8_t> FileBytes(GrayTint tint, SimdTarget form = BestTintForm());
   /// Writes those bytes to \p fileName with FileImage::Write; its result, a
   /// WriteResult value (0 written, 1 not opened or created, 2 writing failed,
   /// 3 closing or putting in place failed).

@@ -37,7 +37,7 @@ void PutHeader(std::uint8_t* p) {
 
 }  // namespace
 
-void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t y, TintForm form) {
+void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t y, SimdTarget form) {
   gray_.resize(std::size_t{kCanvasWidth} * kCanvasHeight);
   covered_ = Rect{};
   const SurfaceImpl* impl = source.GetImpl();
@@ -60,7 +60,7 @@ void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t
   }
 }
 
-std::span<const std::uint8_t> VariantPass::FileBytes(GrayTint tint, TintForm form) {
+std::span<const std::uint8_t> VariantPass::FileBytes(GrayTint tint, SimdTarget form) {
   file_.resize(kFileSize);
   if (gray_.empty()) covered_ = Rect{};
   PutHeader(file_.data());

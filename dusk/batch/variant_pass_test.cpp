@@ -13,20 +13,6 @@
 namespace dusk {
 namespace {
 
-const char* FormName(TintForm form) {
-  switch (form) {
-    case TintForm::kPortable:
-      return "Portable";
-    case TintForm::kSse2:
-      return "Sse2";
-    case TintForm::kMmx:
-      return "Mmx";
-    case TintForm::kAvx2:
-      return "Avx2";
-  }
-  return "?";
-}
-
 // What the unfused steps write for source at (x, y).
 std::vector<std::uint8_t> Unfused(const Surface& source, std::int32_t x, std::int32_t y,
                                   GrayTint tint) {
@@ -56,15 +42,15 @@ void Fill(Surface& s, std::int32_t width, std::int32_t height, bool alpha, std::
 }
 
 // Each form of the row steps; skipped where this build or processor lacks it.
-class VariantPassFormTest : public ::testing::TestWithParam<TintForm> {
+class VariantPassFormTest : public ::testing::TestWithParam<SimdTarget> {
  protected:
   void SetUp() override {
-    if (!HasTintForm(GetParam())) GTEST_SKIP() << FormName(GetParam()) << " not here";
+    if (!HasTintForm(GetParam())) GTEST_SKIP() << SimdName(GetParam()) << " not here";
   }
 };
 
 TEST_P(VariantPassFormTest, SameBytesAsBltTintRectAndSave) {
-  const TintForm form = GetParam();
+  const SimdTarget form = GetParam();
   std::mt19937 random(20240612);
   // Every width up to the widest step with every remainder, then wider
   // steps with remainders, and the canvas.
@@ -102,9 +88,8 @@ TEST_P(VariantPassFormTest, SameBytesAsBltTintRectAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, VariantPassFormTest,
-                         ::testing::Values(TintForm::kPortable, TintForm::kSse2, TintForm::kMmx,
-                                           TintForm::kAvx2),
-                         [](const auto& info) { return std::string(FormName(info.param)); });
+                         ::testing::ValuesIn(kSimdTargets),
+                         [](const auto& info) { return std::string(SimdName(info.param)); });
 
 TEST(VariantPassTest, AnEmptyPictureLeavesTheCanvasBlack) {
   VariantPass pass;

@@ -21,29 +21,27 @@
 
 #include "dusk/blit/surface_impl_mmx.h"
 #include "dusk/blit/surface_impl_plain.h"
+#include "dusk/platform/cpu.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {
 
-/// The instruction forms of the packed family. All of them give the same
-/// results, bit for bit; they differ in how many pixels a register holds.
-enum class PackedForm {
-  kMmx,   ///< 64-bit MMX, two pixels a register: the form of builds without SSE2
-  kSse2,  ///< 128-bit SSE2, four pixels: the form of x86-64 builds
-  kAvx2,  ///< 256-bit AVX2, eight pixels: x86-64, where processor and system have it
-};
+/// Whether the packed family has a form for \p form in this build and
+/// SimdSupported(form): SSE2 and AVX2 on x86-64, MMX on 32-bit x86. All of
+/// them give the same results, bit for bit; they differ in how many pixels a
+/// register holds. The portable target is SurfaceImplPlain, not a packed form.
+bool HasPackedForm(SimdTarget form);
 
-/// Whether \p form is built into this program and runs on this processor.
-bool HasPackedForm(PackedForm form);
-
-/// The widest form here, chosen once per process: the one CreateSurfaceImpl
-/// gives CPU levels 3 and 4.
-PackedForm BestPackedForm();
+/// The widest form here up to BestSimd(), chosen once per process: the one
+/// CreateSurfaceImpl gives CPU levels 3 and 4. kPortable when there is none
+/// (DUSK_SIMD=portable, or processors other than x86), which gives those
+/// levels SurfaceImplPlain.
+SimdTarget BestPackedForm();
 
 /// A SurfaceImplMmx computing with \p form, for comparing the forms in one
 /// process; null when HasPackedForm(form) is false or there is no memory.
 /// A SurfaceImplMmx constructed directly has the build's own form: SSE2, or
 /// MMX in builds without SSE2.
-std::unique_ptr<SurfaceImpl> CreatePackedSurfaceImpl(PackedForm form);
+std::unique_ptr<SurfaceImpl> CreatePackedSurfaceImpl(SimdTarget form);
 
 }  // namespace dusk

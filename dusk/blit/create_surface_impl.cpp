@@ -2,29 +2,34 @@
 #include "dusk/base/alloc.h"
 #include "dusk/platform/cpu.h"
 
-#if defined(DUSK_AVX2_FORMS)
+#if defined(DUSK_SIMD_AVX2)
 #include "dusk/blit/surface_impl_avx2.h"
 #endif
 
 namespace dusk {
+namespace {
 
-bool HasPackedForm(PackedForm form) {
+// The packed forms of this build: SurfaceImplMmx's own (SSE2, or MMX in
+// builds without SSE2) and the wider ones of their own files.
+bool Built(SimdTarget form) {
   switch (form) {
-    case PackedForm::kMmx:
+    case SimdTarget::kPortable:
+      return true;
+    case SimdTarget::kMmx:
 #if defined(__MMX__) && !defined(__SSE2__)
-      return CpuLevel() >= 3;
+      return true;
 #else
       return false;
 #endif
-    case PackedForm::kSse2:
+    case SimdTarget::kSse2:
 #if defined(__SSE2__)
       return true;
 #else
       return false;
 #endif
-    case PackedForm::kAvx2:
-#if defined(DUSK_AVX2_FORMS)
-      return platform::HasAvx2();
+    case SimdTarget::kAvx2:
+#if defined(DUSK_SIMD_AVX2)
+      return true;
 #else
       return false;
 #endif
@@ -32,17 +37,21 @@ bool HasPackedForm(PackedForm form) {
   return false;
 }
 
-PackedForm BestPackedForm() {
-  static const PackedForm best = HasPackedForm(PackedForm::kAvx2)   ? PackedForm::kAvx2
-                                 : HasPackedForm(PackedForm::kSse2) ? PackedForm::kSse2
-                                                                    : PackedForm::kMmx;
+}  // namespace
+
+bool HasPackedForm(SimdTarget form) {
+  return form != SimdTarget::kPortable && Built(form) && SimdSupported(form);
+}
+
+SimdTarget BestPackedForm() {
+  static const SimdTarget best = BestSimdOf(Built);
   return best;
 }
 
-std::unique_ptr<SurfaceImpl> CreatePackedSurfaceImpl(PackedForm form) {
+std::unique_ptr<SurfaceImpl> CreatePackedSurfaceImpl(SimdTarget form) {
   if (!HasPackedForm(form)) return nullptr;
-#if defined(DUSK_AVX2_FORMS)
-  if (form == PackedForm::kAvx2) return blit::CreateSurfaceImplAvx2();
+#if defined(DUSK_SIMD_AVX2)
+  if (form == SimdTarget::kAvx2) return avx2::CreatePackedSurfaceImpl();
 #endif
 #if defined(__MMX__)
   return platform::TryMake<SurfaceImplMmx>();
@@ -51,20 +60,12 @@ std::unique_ptr<SurfaceImpl> CreatePackedSurfaceImpl(PackedForm form) {
 #endif
 }
 
-// The packed family is built for x86 (AVX2, SSE2 or MMX form). Elsewhere
-// CpuLevel reports a level without MMX, and the portable family serves
-// every level. Levels 3 and 4 get the packed family whatever processor this
-// is; the AVX2 form only where it runs.
+// Levels 3 and 4 get the packed family in its best form, and the portable
+// family when there is none (processors other than x86, or DUSK_SIMD).
 std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel) {
-#if defined(__MMX__)
-  if (cpuLevel >= 3) {
-    if (BestPackedForm() == PackedForm::kAvx2) return CreatePackedSurfaceImpl(PackedForm::kAvx2);
-    return platform::TryMake<SurfaceImplMmx>();
-  }
-#else
-  (void)cpuLevel;
-#endif
-  return platform::TryMake<SurfaceImplPlain>();
+  const SimdTarget form = cpuLevel >= 3 ? BestPackedForm() : SimdTarget::kPortable;
+  if (form == SimdTarget::kPortable) return platform::TryMake<SurfaceImplPlain>();
+  return CreatePackedSurfaceImpl(form);
 }
 
 }  // namespace dusk

@@ -176,20 +176,22 @@ bool Skipped(const Op& op, Pixel32 s, std::uint32_t key) {
   return false;
 }
 
-const char* FormName(PackedForm form) {
+const char* FormName(SimdTarget form) {
   switch (form) {
-    case PackedForm::kMmx:
+    case SimdTarget::kPortable:
+      return "Portable";
+    case SimdTarget::kMmx:
       return "Mmx";
-    case PackedForm::kSse2:
+    case SimdTarget::kSse2:
       return "Sse2";
-    case PackedForm::kAvx2:
+    case SimdTarget::kAvx2:
       return "Avx2";
   }
   return "?";
 }
 
 // Skips the test when this build or processor lacks the form.
-class DifferentialTest : public ::testing::TestWithParam<PackedForm> {
+class DifferentialTest : public ::testing::TestWithParam<SimdTarget> {
  protected:
   void SetUp() override {
     if (!HasPackedForm(GetParam())) GTEST_SKIP() << FormName(GetParam()) << " not here";
@@ -197,8 +199,8 @@ class DifferentialTest : public ::testing::TestWithParam<PackedForm> {
   // The form under test, and the SSE2 form it must match where it is another.
   std::unique_ptr<SurfaceImpl> Packed() const { return CreatePackedSurfaceImpl(GetParam()); }
   std::unique_ptr<SurfaceImpl> Reference() const {
-    const bool other = GetParam() != PackedForm::kSse2 && HasPackedForm(PackedForm::kSse2);
-    return other ? CreatePackedSurfaceImpl(PackedForm::kSse2) : nullptr;
+    const bool other = GetParam() != SimdTarget::kSse2 && HasPackedForm(SimdTarget::kSse2);
+    return other ? CreatePackedSurfaceImpl(SimdTarget::kSse2) : nullptr;
   }
 };
 
@@ -333,7 +335,7 @@ TEST_P(DifferentialTest, ColorPassesSaturateInsideTheRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DifferentialTest,
-                         ::testing::Values(PackedForm::kMmx, PackedForm::kSse2, PackedForm::kAvx2),
+                         ::testing::Values(SimdTarget::kMmx, SimdTarget::kSse2, SimdTarget::kAvx2),
                          [](const auto& info) { return std::string(FormName(info.param)); });
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <random>
 #include <vector>
 
-#include "dusk/blit/packed_mmx.h"
+#include "dusk/platform/vec_mmx.h"
 #include "dusk/blit/packed_rules.h"
-#include "dusk/blit/packed_sse2.h"
+#include "dusk/platform/vec_sse2.h"
 
 namespace dusk::packed {
 namespace {
+
+using mmx::Vec64;
+using sse2::Vec128;
 
 using Row = std::vector<Pixel32>;
 

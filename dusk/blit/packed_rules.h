@@ -1,7 +1,7 @@
-// The packed blit family, written once over a vector type V (Vec256, the
-// AVX2 form, Vec128, the SSE2 form, or Vec64, the MMX form): the pixel rules, which combine
-// V::kPixels source pixels with as many destination pixels (lane i = pixel
-// i), and the row that drives them.
+// The packed blit family, written once over a vector type V (dusk/platform/
+// vec_*.h: Vec256, the AVX2 form, Vec128, the SSE2 form, or Vec64, the MMX
+// form): the pixel rules, which combine V::kPixels source pixels with as many
+// destination pixels (lane i = pixel i), and the row that drives them.
 #pragma once
 
 #include <cstdint>

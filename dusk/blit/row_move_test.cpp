@@ -12,7 +12,7 @@
 #include "dusk/blit/row_move.h"
 #include "dusk/blit/test_util.h"
 #if defined(__SSE2__)
-#include "dusk/blit/packed_sse2.h"
+#include "dusk/platform/vec_sse2.h"
 #endif
 
 namespace dusk {
@@ -37,7 +37,7 @@ const Form kForms[] = {
     {"PixelBlock", &Move<blit::MoveRow<blit::PixelBlock>>},
     {"portable row", &Move<blit::PortableMoveRow>},
 #if defined(__SSE2__)
-    {"Vec128", &Move<blit::MoveRow<packed::Vec128>>},
+    {"Vec128", &Move<blit::MoveRow<sse2::Vec128>>},
 #endif
     {"MovePixels", &MovePixels},
 };

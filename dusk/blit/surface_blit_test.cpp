@@ -24,7 +24,7 @@ TEST(CreateSurfaceImplTest, LevelsChooseTheVariant) {
 #if defined(__MMX__)
   // Packed in the widest form here: the wider forms derive from the
   // build's own one.
-  const bool wider = BestPackedForm() == PackedForm::kAvx2;
+  const bool wider = BestPackedForm() == SimdTarget::kAvx2;
   for (std::int32_t level : {3, 4}) {
     auto impl = CreateSurfaceImpl(level);
     ASSERT_NE(dynamic_cast<SurfaceImplMmx*>(impl.get()), nullptr) << level;
@@ -35,7 +35,7 @@ TEST(CreateSurfaceImplTest, LevelsChooseTheVariant) {
 }
 
 TEST(CreateSurfaceImplTest, FormsThatAreNotHereMakeNothing) {
-  for (PackedForm form : {PackedForm::kMmx, PackedForm::kSse2, PackedForm::kAvx2}) {
+  for (SimdTarget form : kSimdTargets) {
     const std::unique_ptr<SurfaceImpl> impl = CreatePackedSurfaceImpl(form);
     EXPECT_EQ(impl != nullptr, HasPackedForm(form)) << int(form);
     if (impl) {

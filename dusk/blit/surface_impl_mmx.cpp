@@ -6,9 +6,9 @@
 #include "dusk/blit/row_move.h"
 #include "dusk/blit/surface_impl_family_inl.h"
 #if defined(__SSE2__)
-#include "dusk/blit/packed_sse2.h"
+#include "dusk/platform/vec_sse2.h"
 #else
-#include "dusk/blit/packed_mmx.h"
+#include "dusk/platform/vec_mmx.h"
 #endif
 
 namespace dusk {
@@ -18,9 +18,9 @@ namespace dusk {
 // which outran a loop of single registers; the 32-bit target's library move
 // outruns MMX.
 #if defined(__SSE2__)
-struct PackedRules : packed::RulesOf<packed::Vec128, blit::PortableMoveRow> {};
+struct PackedRules : packed::RulesOf<sse2::Vec128, blit::PortableMoveRow> {};
 #else
-struct PackedRules : packed::RulesOf<packed::Vec64, blit::PortableMoveRow> {};
+struct PackedRules : packed::RulesOf<mmx::Vec64, blit::PortableMoveRow> {};
 #endif
 
 template class SurfaceImplFamily<PackedRules>;

@@ -20,12 +20,12 @@ inline std::vector<Variant> Variants() {
 #if defined(__MMX__)
   variants.push_back(Variant::kPacked);
 #endif
-  if (HasPackedForm(PackedForm::kAvx2)) variants.push_back(Variant::kPackedAvx2);
+  if (HasPackedForm(SimdTarget::kAvx2)) variants.push_back(Variant::kPackedAvx2);
   return variants;
 }
 
 inline std::unique_ptr<SurfaceImpl> MakeImpl(Variant v) {
-  if (v == Variant::kPackedAvx2) return CreatePackedSurfaceImpl(PackedForm::kAvx2);
+  if (v == Variant::kPackedAvx2) return CreatePackedSurfaceImpl(SimdTarget::kAvx2);
 #if defined(__MMX__)
   if (v == Variant::kPacked) return std::make_unique<SurfaceImplMmx>();
 #endif

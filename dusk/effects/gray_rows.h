@@ -1,27 +1,33 @@
-// The vector forms of the gray tint's row steps, one translation unit each.
-// The sum R + G + B is at most 765, and (sum x 21846) >> 16 equals sum / 3
-// for every sum up to 98303, so the division is exact in signed 16-bit
-// lanes; a multiplier up to 256 times a gray level up to 255 fits 16 bits.
+// The vector forms of the gray tint's row steps (gray_rules.h), one table
+// per target, each defined in that target's own file and namespace. Every
+// step handles a prefix of the row and returns its length; the caller
+// finishes the rest with the portable rule. The tint steps take multipliers
+// up to 256.
 #pragma once
 
 #include <cstdint>
 
+#include "dusk/base/types.h"
 #include "dusk/effects/gray_tint.h"
 
-namespace dusk::gray_rows {
+namespace dusk {
 
-inline constexpr std::int16_t kThird = 21846;
+struct GrayRowSteps {
+  std::int32_t (*gray)(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
+  std::int32_t (*tint)(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
+                       std::uint8_t* bgr);
+};
 
-// Each handles a prefix of the row and returns its length; the caller
-// finishes the rest with the portable rule.
-std::int32_t GraySse2(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
-std::int32_t TintSse2(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
-                      std::uint8_t* bgr);
-std::int32_t GrayAvx2(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
-std::int32_t TintAvx2(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
-                      std::uint8_t* bgr);
-std::int32_t GrayMmx(const Pixel32* src, std::int32_t count, std::uint8_t* gray);
-std::int32_t TintMmx(const std::uint8_t* gray, std::int32_t count, GrayTint tint,
-                     std::uint8_t* bgr);
+namespace mmx {
+extern const GrayRowSteps kGrayRowSteps;
+}
+namespace sse2 {
+extern const GrayRowSteps kGrayRowSteps;
+// TintRect's rows in place, which have their SSE2 form alone.
+std::int32_t TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
+}
+namespace avx2 {
+extern const GrayRowSteps kGrayRowSteps;
+}
 
-}  // namespace dusk::gray_rows
+}  // namespace dusk

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dusk/base/types.h"
+#include "dusk/platform/cpu.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {
@@ -49,30 +50,23 @@ std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect = nullpt
 /// Tints \p count pixels of one row in place.
 void TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
 
-/// The instruction sets the row steps are written in. Every form gives the
-/// same bytes; the vector forms cover multipliers up to 256 and leave larger
-/// ones to the portable rule.
-enum class TintForm {
-  kPortable,  ///< Plain C++, everywhere
-  kSse2,  ///< x86-64
-  kMmx,   ///< x86 with MMX; the form of the 32-bit Windows target
-  kAvx2,  ///< x86-64 processors and systems with AVX2
-};
-
-/// Whether \p form is built into this program and runs on this processor.
-bool HasTintForm(TintForm form);
-/// The fastest form here, chosen once per process.
-TintForm BestTintForm();
+/// Whether the row steps have a form for \p form in this build and
+/// SimdSupported(form): portable everywhere, MMX on x86, SSE2 and AVX2 on
+/// x86-64. Every form gives the same bytes; the vector forms cover
+/// multipliers up to 256 and leave larger ones to the portable rule.
+bool HasTintForm(SimdTarget form);
+/// The widest form here up to BestSimd(), chosen once per process.
+SimdTarget BestTintForm();
 
 /// gray[i] = (R + G + B) / 3 of src[i], for \p count pixels, in \p form (which
 /// must be one HasTintForm accepts).
 void GrayRow(const Pixel32* src, std::int32_t count, std::uint8_t* gray,
-             TintForm form = BestTintForm());
+             SimdTarget form = BestTintForm());
 
 /// Blue, green and red of GrayTint::OfGray(gray[i]) for \p count gray levels,
 /// 3 x count bytes into \p bgr, in \p form (which must be one HasTintForm
 /// accepts).
 void TintGrayRow(const std::uint8_t* gray, std::int32_t count, GrayTint tint, std::uint8_t* bgr,
-                 TintForm form = BestTintForm());
+                 SimdTarget form = BestTintForm());
 
 }  // namespace dusk

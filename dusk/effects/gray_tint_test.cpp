@@ -81,7 +81,7 @@ TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
   std::vector<int> widths;
   for (int w = 0; w <= 33; ++w) widths.push_back(w);
   for (int w : {47, 63, 640}) widths.push_back(w);
-  for (TintForm form : {TintForm::kPortable, TintForm::kSse2, TintForm::kMmx, TintForm::kAvx2}) {
+  for (SimdTarget form : kSimdTargets) {
     if (!HasTintForm(form)) continue;
     for (int width : widths) {
       std::vector<Pixel32> row(width);
@@ -97,7 +97,7 @@ TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
         for (int i = 0; i < width; ++i) {
           const Pixel32 want = tint.Apply(row[i]);
           ASSERT_EQ(bgr[3 * i] | bgr[3 * i + 1] << 8 | bgr[3 * i + 2] << 16, int(want & 0xFFFFFF))
-              << "form " << int(form) << " width " << width << " pixel " << i;
+              << SimdName(form) << " width " << width << " pixel " << i;
         }
         EXPECT_EQ(bgr[3 * width], 0xEE) << "width " << width;
       }
@@ -108,7 +108,7 @@ TEST(GrayTintTest, RowStepsOfEveryFormMatchTheRule) {
   for (std::uint32_t s = 0; s <= 765; ++s)
     sums.push_back(
         Rgb(std::min(s, 255u), std::min(s > 255 ? s - 255 : 0, 255u), s > 510 ? s - 510 : 0));
-  for (TintForm form : {TintForm::kSse2, TintForm::kMmx, TintForm::kAvx2}) {
+  for (SimdTarget form : kSimdTargets) {
     if (!HasTintForm(form)) continue;
     std::vector<std::uint8_t> gray(sums.size());
     GrayRow(sums.data(), static_cast<std::int32_t>(sums.size()), gray.data(), form);

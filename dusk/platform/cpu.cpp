@@ -1,5 +1,9 @@
 #include "dusk/platform/cpu.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #endif
@@ -64,9 +68,108 @@ CpuFeatures ReadCpuFeatures() {
   return features;
 }
 
-bool HasAvx2() {
-  static const bool avx2 = ReadCpuFeatures().avx2;
-  return avx2;
+}  // namespace dusk::platform
+
+namespace dusk {
+namespace {
+
+// The targets this build compiles forms for (cmake/DuskSimd.cmake).
+#if defined(DUSK_SIMD_BUILT_MMX)
+constexpr bool kBuiltMmx = true;
+#else
+constexpr bool kBuiltMmx = false;
+#endif
+#if defined(DUSK_SIMD_BUILT_SSE2)
+constexpr bool kBuiltSse2 = true;
+#else
+constexpr bool kBuiltSse2 = false;
+#endif
+#if defined(DUSK_SIMD_BUILT_AVX2)
+constexpr bool kBuiltAvx2 = true;
+#else
+constexpr bool kBuiltAvx2 = false;
+#endif
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char lower = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+    if (lower != *b) return false;
+  }
+  return *a == *b;
 }
 
-}  // namespace dusk::platform
+}  // namespace
+
+const char* SimdName(SimdTarget target) {
+  switch (target) {
+    case SimdTarget::kPortable:
+      return "portable";
+    case SimdTarget::kMmx:
+      return "mmx";
+    case SimdTarget::kSse2:
+      return "sse2";
+    case SimdTarget::kAvx2:
+      return "avx2";
+  }
+  return "portable";
+}
+
+bool SimdSupported(SimdTarget target) {
+  static const platform::CpuFeatures features = platform::ReadCpuFeatures();
+  constexpr std::uint32_t kMmxBit = 1u << 23;
+  constexpr std::uint32_t kSse2Bit = 1u << 26;
+  switch (target) {
+    case SimdTarget::kPortable:
+      return true;
+    case SimdTarget::kMmx:
+      return kBuiltMmx && (features.edx & kMmxBit) != 0;
+    case SimdTarget::kSse2:
+      return kBuiltSse2 && (features.edx & kSse2Bit) != 0;
+    case SimdTarget::kAvx2:
+      return kBuiltAvx2 && features.avx2;
+  }
+  return false;
+}
+
+SimdChoice ChooseSimd(SimdTarget widest, const char* value) {
+  if (value == nullptr || *value == '\0') return {widest, {}};
+  const std::string fallback = std::string("; using ") + SimdName(widest);
+  for (SimdTarget target : kSimdTargets) {
+    if (!EqualsIgnoringCase(value, SimdName(target))) continue;
+    if (target > widest) {
+      return {widest, std::string("dusk: DUSK_SIMD=") + value +
+                          " is not supported by this processor or build" + fallback};
+    }
+    return {target, {}};
+  }
+  std::string names;
+  for (SimdTarget target : kSimdTargets) {
+    names += names.empty() ? "" : ", ";
+    names += SimdName(target);
+  }
+  return {widest, std::string("dusk: DUSK_SIMD=") + value + " is not one of " + names + fallback};
+}
+
+SimdTarget BestSimd() {
+  static const SimdTarget best = [] {
+    SimdTarget widest = SimdTarget::kPortable;
+    for (SimdTarget target : kSimdTargets) {
+      if (SimdSupported(target)) widest = target;
+    }
+    const SimdChoice choice = ChooseSimd(widest, std::getenv("DUSK_SIMD"));
+    if (!choice.complaint.empty()) std::fprintf(stderr, "%s\n", choice.complaint.c_str());
+    return choice.target;
+  }();
+  return best;
+}
+
+SimdTarget BestSimdOf(bool (*built)(SimdTarget)) {
+  const SimdTarget limit = BestSimd();
+  for (auto it = std::end(kSimdTargets); it != std::begin(kSimdTargets);) {
+    const SimdTarget target = *--it;
+    if (target <= limit && built(target) && SimdSupported(target)) return target;
+  }
+  return SimdTarget::kPortable;
+}
+
+}  // namespace dusk

@@ -61,31 +61,31 @@ std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int3
   return FileImage::Write(fileName, buffer.get(), static_cast<std::uint32_t>(fileSize));
 }
 
-bool HasBgrForm(BgrForm form) {
-  switch (form) {
-    case BgrForm::kPortable:
-      return true;
-    case BgrForm::kAvx2:
-#if defined(DUSK_AVX2_FORMS)
-      return platform::HasAvx2();
-#else
-      return false;
+namespace {
+
+// The forms of the row packing this build has.
+bool Built(SimdTarget form) {
+#if defined(DUSK_SIMD_AVX2)
+  if (form == SimdTarget::kAvx2) return true;
 #endif
-  }
-  return false;
+  return form == SimdTarget::kPortable;
 }
 
-BgrForm BestBgrForm() {
-  static const BgrForm best = HasBgrForm(BgrForm::kAvx2) ? BgrForm::kAvx2 : BgrForm::kPortable;
+}  // namespace
+
+bool HasBgrForm(SimdTarget form) { return Built(form) && SimdSupported(form); }
+
+SimdTarget BestBgrForm() {
+  static const SimdTarget best = BestSimdOf(Built);
   return best;
 }
 
 void PackPixelsAsBgr(const std::uint32_t* in, std::int32_t count, std::uint8_t* out,
-                     BgrForm form) {
+                     SimdTarget form) {
   std::int32_t i = 0;
-#if defined(DUSK_AVX2_FORMS)
-  if (form == BgrForm::kAvx2) {
-    i = bmp_rows::PackBgrAvx2(in, count, out);
+#if defined(DUSK_SIMD_AVX2)
+  if (form == SimdTarget::kAvx2) {
+    i = avx2::PackBgr(in, count, out);
     in += i;
     out += 3 * i;
   }

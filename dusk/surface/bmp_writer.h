@@ -6,6 +6,8 @@
 #include <functional>
 #include <string_view>
 
+#include "dusk/platform/cpu.h"
+
 namespace dusk {
 
 inline constexpr std::int32_t kBmpHeaderSize = 54;
@@ -26,26 +28,21 @@ using BmpRowSource = std::function<void(std::int32_t y, std::uint8_t* bgr)>;
 std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int32_t height,
                         const BmpRowSource& row);
 
-// The instruction sets the row packing is written in; both give the same
-// bytes.
-enum class BgrForm {
-  kPortable,
-  kAvx2,  // x86-64 processors and systems with AVX2
-};
-
-// Whether form is built into this program and runs on this processor.
-bool HasBgrForm(BgrForm form);
-// The fastest form here, chosen once per process.
-BgrForm BestBgrForm();
+// Whether the row packing has a form for form in this build and
+// SimdSupported(form): portable everywhere, AVX2 on x86-64. Both give the
+// same bytes.
+bool HasBgrForm(SimdTarget form);
+// The widest form here up to BestSimd(), chosen once per process.
+SimdTarget BestBgrForm();
 
 // Blue, green and red of count pixels 0xAARRGGBB; alpha is dropped.
 void PackPixelsAsBgr(const std::uint32_t* in, std::int32_t count, std::uint8_t* out,
-                     BgrForm form = BestBgrForm());
+                     SimdTarget form = BestBgrForm());
 
-namespace bmp_rows {
-// The AVX2 form's whole steps (bmp_rows_avx2.cpp): packs a prefix of the
-// row and returns its length.
-std::int32_t PackBgrAvx2(const std::uint32_t* in, std::int32_t count, std::uint8_t* out);
-}  // namespace bmp_rows
+namespace avx2 {
+// The AVX2 form's whole registers (bmp_rows_avx2.cpp): packs a prefix of
+// the row and returns its length.
+std::int32_t PackBgr(const std::uint32_t* in, std::int32_t count, std::uint8_t* out);
+}  // namespace avx2
 
 }  // namespace dusk

@@ -11,12 +11,10 @@
 namespace dusk {
 namespace {
 
-const char* FormName(BgrForm form) { return form == BgrForm::kPortable ? "Portable" : "Avx2"; }
-
-class BgrFormTest : public ::testing::TestWithParam<BgrForm> {
+class BgrFormTest : public ::testing::TestWithParam<SimdTarget> {
  protected:
   void SetUp() override {
-    if (!HasBgrForm(GetParam())) GTEST_SKIP() << FormName(GetParam()) << " not here";
+    if (!HasBgrForm(GetParam())) GTEST_SKIP() << SimdName(GetParam()) << " not here";
   }
 };
 
@@ -38,8 +36,8 @@ TEST_P(BgrFormTest, PacksBlueGreenRedOfEveryWidth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, BgrFormTest, ::testing::Values(BgrForm::kPortable, BgrForm::kAvx2),
-                         [](const auto& info) { return std::string(FormName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Forms, BgrFormTest, ::testing::ValuesIn(kSimdTargets),
+                         [](const auto& info) { return std::string(SimdName(info.param)); });
 
 }  // namespace
 }  // namespace dusk

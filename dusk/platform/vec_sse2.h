@@ -1,17 +1,20 @@
-// The packed instructions of the packed blit family, 128-bit SSE2 form: a
-// register holds four pixels (two of the 64-bit form's registers); unpacked,
-// two pixels as 16-bit lanes blue, green, red, alpha. SSE2 registers share
-// nothing with the floating-point unit, so Finish has nothing to do.
+// The 128-bit SSE2 vector that the packed blits and the row steps are
+// written over: a register holds four pixels (two of the 64-bit form's
+// registers); unpacked, two pixels as 16-bit lanes blue, green, red, alpha.
+// SSE2 registers share nothing with the floating-point unit, so Finish has
+// nothing to do. Like all code for one instruction set it lives in that
+// set's namespace (cmake/check_simd_symbols.sh).
 #pragma once
 
 #include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "dusk/base/types.h"
 
-namespace dusk::packed {
+namespace dusk::sse2 {
 
 struct Vec128 {
   __m128i v;
@@ -36,6 +39,36 @@ struct Vec128 {
   // 0xFFFF in the blue, green and red lanes of unpacked pixels, 0 in alpha.
   static Vec128 ColourLanes16() { return {_mm_set1_epi64x(0x0000FFFFFFFFFFFFll)}; }
   static void Finish() {}
+
+  // Bytes: a whole register, and its first kPixels bytes.
+  static void StoreBytes(std::uint8_t* p, Vec128 a) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v);
+  }
+  static void StoreQuarter(std::uint8_t* p, Vec128 a) {
+    const int low = _mm_cvtsi128_si32(a.v);
+    std::memcpy(p, &low, sizeof low);
+  }
+  // The kPixels levels at g, each in both 16-bit halves of its pixel's lane.
+  static Vec128 LevelPairs(const std::uint8_t* g) {
+    int four;
+    std::memcpy(&four, g, sizeof four);
+    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());
+    return {_mm_unpacklo_epi16(words, words)};
+  }
+  // Blue, green and red of each pixel, 3 x kPixels bytes at out; alpha is
+  // dropped. Each 64-bit half closes its gap first, then the halves meet.
+  static void StoreBgr(std::uint8_t* out, Vec128 p) {
+    const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
+    const __m128i second = _mm_set1_epi64x(0x00FFFFFF00000000ll);
+    const __m128i halves = _mm_or_si128(_mm_and_si128(p.v, first),
+                                        _mm_srli_epi64(_mm_and_si128(p.v, second), 8));
+    const __m128i low64 = _mm_set_epi32(0, 0, -1, -1);
+    const __m128i bytes = _mm_or_si128(_mm_and_si128(halves, low64),
+                                       _mm_srli_si128(_mm_andnot_si128(low64, halves), 2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const int last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
+    std::memcpy(out + 8, &last, sizeof last);
+  }
 };
 
 inline Vec128 operator&(Vec128 a, Vec128 b) { return {_mm_and_si128(a.v, b.v)}; }
@@ -59,6 +92,25 @@ template <int n>
 Vec128 Srl16(Vec128 a) {
   return {_mm_srli_epi16(a.v, n)};
 }
+template <int n>
+Vec128 Sll32(Vec128 a) {
+  return {_mm_slli_epi32(a.v, n)};
+}
+// High 16 bits of each signed 16-bit product.
+inline Vec128 MulHi16(Vec128 a, Vec128 b) { return {_mm_mulhi_epi16(a.v, b.v)}; }
+
+// Blue + green + red of each pixel, in its 32-bit lane.
+inline Vec128 SumColour(Vec128 p) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  return {_mm_add_epi32(
+      _mm_add_epi32(_mm_and_si128(p.v, byte), _mm_and_si128(_mm_srli_epi32(p.v, 8), byte)),
+      _mm_and_si128(_mm_srli_epi32(p.v, 16), byte))};
+}
+// Four registers of 32-bit lanes, each 0-255, as one register of their
+// bytes in order.
+inline Vec128 Narrow32To8(Vec128 a, Vec128 b, Vec128 c, Vec128 d) {
+  return {_mm_packus_epi16(_mm_packs_epi32(a.v, b.v), _mm_packs_epi32(c.v, d.v))};
+}
 
 // Bytes to 16-bit lanes: the lower pixels, the upper pixels.
 inline Vec128 UnpackLo8(Vec128 a) { return {_mm_unpacklo_epi8(a.v, _mm_setzero_si128())}; }
@@ -74,4 +126,4 @@ inline Vec128 BroadcastAlpha16(Vec128 a) {
 // The pixels in reverse order.
 inline Vec128 Reverse(Vec128 a) { return {_mm_shuffle_epi32(a.v, 0x1B)}; }
 
-}  // namespace dusk::packed
+}  // namespace dusk::sse2
