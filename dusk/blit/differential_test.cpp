@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dusk/blit/test_util.h"
+#include "dusk/platform/cpu.h"
 
 // The packed family is built for x86.
 #if defined(__MMX__)
@@ -176,25 +180,16 @@ bool Skipped(const Op& op, Pixel32 s, std::uint32_t key) {
   return false;
 }
 
-const char* FormName(SimdTarget form) {
-  switch (form) {
-    case SimdTarget::kPortable:
-      return "Portable";
-    case SimdTarget::kMmx:
-      return "Mmx";
-    case SimdTarget::kSse2:
-      return "Sse2";
-    case SimdTarget::kAvx2:
-      return "Avx2";
-  }
-  return "?";
+// Every packed target, the portable one being the reference.
+std::vector<SimdTarget> PackedTargets() {
+  return {std::begin(kSimdTargets) + 1, std::end(kSimdTargets)};
 }
 
 // Skips the test when this build or processor lacks the form.
 class DifferentialTest : public ::testing::TestWithParam<SimdTarget> {
  protected:
   void SetUp() override {
-    if (!HasPackedForm(GetParam())) GTEST_SKIP() << FormName(GetParam()) << " not here";
+    if (!HasPackedForm(GetParam())) GTEST_SKIP() << SimdName(GetParam()) << " not here";
   }
   // The form under test, and the SSE2 form it must match where it is another.
   std::unique_ptr<SurfaceImpl> Packed() const { return CreatePackedSurfaceImpl(GetParam()); }
@@ -335,8 +330,8 @@ TEST_P(DifferentialTest, ColorPassesSaturateInsideTheRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DifferentialTest,
-                         ::testing::Values(SimdTarget::kMmx, SimdTarget::kSse2, SimdTarget::kAvx2),
-                         [](const auto& info) { return std::string(FormName(info.param)); });
+                         ::testing::ValuesIn(PackedTargets()),
+                         [](const auto& info) { return std::string(SimdName(info.param)); });
 
 }  // namespace
 }  // namespace dusk
