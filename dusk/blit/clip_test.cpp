@@ -5,7 +5,7 @@
 #include <numeric>
 #include <optional>
 
-#include "dusk/blit/test_util.h"
+#include "tests/support/blit_variants.h"
 
 namespace dusk {
 namespace {

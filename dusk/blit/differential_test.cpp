@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dusk/blit/test_util.h"
+#include "tests/support/blit_variants.h"
 #include "dusk/platform/cpu.h"
 
 // The packed family is built for x86.

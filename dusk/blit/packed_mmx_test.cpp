@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dusk/blit/test_util.h"
+#include "tests/support/blit_variants.h"
 
 namespace dusk {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dusk/blit/row_move.h"
-#include "dusk/blit/test_util.h"
+#include "tests/support/blit_variants.h"
 #if defined(__SSE2__)
 #include "dusk/platform/vec_sse2.h"
 #endif

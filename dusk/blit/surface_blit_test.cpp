@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "dusk/blit/test_util.h"
+#include "tests/support/blit_variants.h"
 
 namespace dusk {
 namespace {

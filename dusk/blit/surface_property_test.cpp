@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dusk/blit/test_util.h"
+#include "tests/support/blit_variants.h"
 
 namespace dusk {
 namespace {
