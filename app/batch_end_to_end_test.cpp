@@ -57,8 +57,7 @@ TEST_F(BatchEndToEndTest, BitmapSmallerThanTheCanvasSitsTopLeftOnBlack) {
   WriteList("small.bmp\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ConsoleBytes(), 0u);
-  EXPECT_EQ(Outputs({"small.bmp"}),
-            Sorted({"small" + kEvening, "small" + kNight, "small" + kDay}));
+  EXPECT_EQ(Outputs({"small.bmp"}), Sorted({"small" + kEvening, "small" + kNight, "small" + kDay}));
   ExpectVariants("small", p);
 }
 
@@ -141,8 +140,8 @@ TEST_F(BatchEndToEndTest, PosixOnlyShiftJisLocaleWritesCodePage932Suffixes) {
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no Shift_JIS locale can be built here";
   WriteList("sky");
   EXPECT_EQ(Run("LOCPATH='" + locales.string() + "' LC_ALL=ja_JP.SJIS"), 0);
-  EXPECT_EQ(Outputs(), (std::vector<std::string>{"sky_\x92\x8B.bmp", "sky_\x96\xE9.bmp",
-                                                 "sky_\x97\x5B.bmp"}));
+  EXPECT_EQ(Outputs(),
+            (std::vector<std::string>{"sky_\x92\x8B.bmp", "sky_\x96\xE9.bmp", "sky_\x97\x5B.bmp"}));
 }
 #endif
 

@@ -35,8 +35,8 @@ inline std::filesystem::path FromAnsi(const std::string& name) {
 }
 inline std::string ToAnsi(const std::filesystem::path& path) {
   const std::wstring& wide = path.native();
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
-                                    nullptr);
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string name(std::size_t(n), '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), name.data(), n, nullptr, nullptr);
   return name;
@@ -91,9 +91,9 @@ class BatchToolTest : public ::testing::Test {
     // cmd.exe; "cd /d" may change the drive, so the tool's name is made absolute first.
     (void)environment;
     static const std::string tool = std::filesystem::absolute(DUSK_BATCH_TOOL).string();
-    std::string command = "cd /d \"" + Work().string() + "\" && \"" + tool + "\" " + args +
-                          " >\"" + (dir_ / "stdout").string() + "\" 2>\"" +
-                          (dir_ / "stderr").string() + "\"";
+    std::string command = "cd /d \"" + Work().string() + "\" && \"" + tool + "\" " + args + " >\"" +
+                          (dir_ / "stdout").string() + "\" 2>\"" + (dir_ / "stderr").string() +
+                          "\"";
 #else
     std::string command = "cd '" + Work().string() + "' && " + environment + " '" +
                           DUSK_BATCH_TOOL "' " + args + " >'" + (dir_ / "stdout").string() +
@@ -107,7 +107,8 @@ class BatchToolTest : public ::testing::Test {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(Work())) {
       std::string n = ToAnsi(e.path().filename());
-      if (n == kListFileName || std::find(inputs.begin(), inputs.end(), n) != inputs.end()) continue;
+      if (n == kListFileName || std::find(inputs.begin(), inputs.end(), n) != inputs.end())
+        continue;
       files.push_back(n);
     }
     std::sort(files.begin(), files.end());
@@ -115,7 +116,8 @@ class BatchToolTest : public ::testing::Test {
   }
 
   std::uintmax_t ConsoleBytes() {
-    return std::filesystem::file_size(dir_ / "stdout") + std::filesystem::file_size(dir_ / "stderr");
+    return std::filesystem::file_size(dir_ / "stdout") +
+           std::filesystem::file_size(dir_ / "stderr");
   }
 
   std::filesystem::path dir_;

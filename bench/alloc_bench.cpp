@@ -25,12 +25,14 @@ void Churn(benchmark::State& state, AllocateFn allocate, ReleaseFn release) {
 }
 
 void BM_OperatorNew(benchmark::State& state) {
-  Churn(state, [](std::size_t n) { return ::operator new(n); },
-        [](void* p) { ::operator delete(p); });
+  Churn(
+      state, [](std::size_t n) { return ::operator new(n); },
+      [](void* p) { ::operator delete(p); });
 }
 
 void BM_Malloc(benchmark::State& state) {
-  Churn(state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+  Churn(
+      state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
 // One block at a time: the heap's per-thread cache at its best.

@@ -39,7 +39,8 @@ std::vector<unsigned char> FileBytes() {
 // One open, one write of the whole buffer, one close.
 void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
   std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

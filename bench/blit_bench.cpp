@@ -87,8 +87,9 @@ void Draw(dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w, std::int
 
 template <auto op>
 BlitCase Plain(const char* name) {
-  return {name, [](dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w,
-                   std::int32_t h) { Draw(d, s, w, h, op, false); }};
+  return {name, [](dusk::SurfaceImpl& d, const dusk::Surface& s, std::int32_t w, std::int32_t h) {
+            Draw(d, s, w, h, op, false);
+          }};
 }
 
 template <auto op>
@@ -126,10 +127,8 @@ std::vector<BlitCase> Cases() {
       Stretched<&I::BltKeyed>("BltKeyedStretched"),
       Stretched<&I::BltHalf>("BltHalfStretched"),
       Stretched<&I::BltAlphaMirror>("BltAlphaMirrorStretched"),
-      {"AddColor",
-       [](dusk::SurfaceImpl& d, const dusk::Surface&, std::int32_t, std::int32_t) {
-         d.AddColor(0x10203040, nullptr);
-       }},
+      {"AddColor", [](dusk::SurfaceImpl& d, const dusk::Surface&, std::int32_t,
+                      std::int32_t) { d.AddColor(0x10203040, nullptr); }},
   };
 }
 
@@ -222,28 +221,23 @@ void RegisterAll() {
             [&c, v, w = w, h = h](benchmark::State& s) { RunBlit(s, c, v, w, h); });
       }
     }
-    benchmark::RegisterBenchmark(("pixman ADD/" + size).c_str(),
-                                 [w = w, h = h](benchmark::State& s) {
-                                   RunPixman(s, PIXMAN_OP_ADD, w, h);
-                                 });
-    benchmark::RegisterBenchmark(("pixman OVER/" + size).c_str(),
-                                 [w = w, h = h](benchmark::State& s) {
-                                   RunPixman(s, PIXMAN_OP_OVER, w, h);
-                                 });
+    benchmark::RegisterBenchmark(
+        ("pixman ADD/" + size).c_str(),
+        [w = w, h = h](benchmark::State& s) { RunPixman(s, PIXMAN_OP_ADD, w, h); });
+    benchmark::RegisterBenchmark(
+        ("pixman OVER/" + size).c_str(),
+        [w = w, h = h](benchmark::State& s) { RunPixman(s, PIXMAN_OP_OVER, w, h); });
     for (std::int32_t dx : {0, 1}) {
       const std::string at = size + "/" + std::to_string(dx);
-      benchmark::RegisterBenchmark(("copy:memcpy/" + at).c_str(),
-                                   [w = w, h = h, dx](benchmark::State& s) {
-                                     RunCopy(s, CopyMemcpy, w, h, dx);
-                                   });
-      benchmark::RegisterBenchmark(("copy:vector loop/" + at).c_str(),
-                                   [w = w, h = h, dx](benchmark::State& s) {
-                                     RunCopy(s, CopyVectorLoop, w, h, dx);
-                                   });
-      benchmark::RegisterBenchmark(("copy:MovePixels/" + at).c_str(),
-                                   [w = w, h = h, dx](benchmark::State& s) {
-                                     RunCopy(s, dusk::MovePixels, w, h, dx);
-                                   });
+      benchmark::RegisterBenchmark(
+          ("copy:memcpy/" + at).c_str(),
+          [w = w, h = h, dx](benchmark::State& s) { RunCopy(s, CopyMemcpy, w, h, dx); });
+      benchmark::RegisterBenchmark(
+          ("copy:vector loop/" + at).c_str(),
+          [w = w, h = h, dx](benchmark::State& s) { RunCopy(s, CopyVectorLoop, w, h, dx); });
+      benchmark::RegisterBenchmark(
+          ("copy:MovePixels/" + at).c_str(),
+          [w = w, h = h, dx](benchmark::State& s) { RunCopy(s, dusk::MovePixels, w, h, dx); });
       for (Variant v : {kPlain, kSse2, kAvx2}) {
         benchmark::RegisterBenchmark(
             (std::string("copy:Blt ") + kVariantNames[v] + "/" + at).c_str(),
@@ -258,8 +252,7 @@ void RegisterAll() {
 using dusk::bench::MedianTable;
 using dusk::bench::Ratio;
 
-double Time(const MedianTable& t, const std::string& size, const char* op,
-            const char* variant) {
+double Time(const MedianTable& t, const std::string& size, const char* op, const char* variant) {
   return t.Find(size, std::string(op) + ":" + variant);
 }
 
@@ -273,26 +266,27 @@ void PrintRatios(const MedianTable& t) {
       const double plain = Time(t, size, c.name, "plain");
       const double sse2 = Time(t, size, c.name, "sse2");
       const double avx2 = Time(t, size, c.name, "avx2");
-      std::printf("%-24s %-10s %8.2f %8.2f %8.2f %8.2f\n", c.name, size.c_str(),
-                  Ratio(plain, sse2), Ratio(plain, avx2), Ratio(sse2, avx2),
+      std::printf("%-24s %-10s %8.2f %8.2f %8.2f %8.2f\n", c.name, size.c_str(), Ratio(plain, sse2),
+                  Ratio(plain, avx2), Ratio(sse2, avx2),
                   avx2 == 0 ? 0.0 : double(w) * h * 4 / avx2);
     }
   }
   std::printf("\nagainst pixman (pixman time / dusk time)\n");
-  std::printf("%-10s %12s %12s %14s %14s\n", "size", "BltAdd sse2", "BltAdd avx2",
-              "BltAlpha sse2", "BltAlpha avx2");
+  std::printf("%-10s %12s %12s %14s %14s\n", "size", "BltAdd sse2", "BltAdd avx2", "BltAlpha sse2",
+              "BltAlpha avx2");
   for (const auto& [w, h] : kSizes) {
     const std::string size = SizeName(w, h);
     const double add = t.Find(size, "pixman ADD");
     const double over = t.Find(size, "pixman OVER");
     std::printf("%-10s %12.2f %12.2f %14.2f %14.2f\n", size.c_str(),
-                Ratio(add, Time(t, size, "BltAdd", "sse2")), Ratio(add, Time(t, size, "BltAdd", "avx2")),
+                Ratio(add, Time(t, size, "BltAdd", "sse2")),
+                Ratio(add, Time(t, size, "BltAdd", "avx2")),
                 Ratio(over, Time(t, size, "BltAlpha", "sse2")),
                 Ratio(over, Time(t, size, "BltAlpha", "avx2")));
   }
   std::printf("\ncopies against the faster reference copy\n");
-  std::printf("%-16s %-12s %8s %8s %8s %10s\n", "size/dx", "reference", "plain", "sse2",
-              "avx2", "MovePixels");
+  std::printf("%-16s %-12s %8s %8s %8s %10s\n", "size/dx", "reference", "plain", "sse2", "avx2",
+              "MovePixels");
   for (const auto& [w, h] : kSizes) {
     for (int dx : {0, 1}) {
       const std::string at = SizeName(w, h) + "/" + std::to_string(dx);
@@ -302,7 +296,8 @@ void PrintRatios(const MedianTable& t) {
       std::printf("%-16s %-12s %8.2f %8.2f %8.2f %10.2f\n", at.c_str(),
                   memcpyTime <= loopTime ? "memcpy" : "vector loop",
                   Ratio(ref, t.Find(at, "copy:Blt plain")), Ratio(ref, t.Find(at, "copy:Blt sse2")),
-                  Ratio(ref, t.Find(at, "copy:Blt avx2")), Ratio(ref, t.Find(at, "copy:MovePixels")));
+                  Ratio(ref, t.Find(at, "copy:Blt avx2")),
+                  Ratio(ref, t.Find(at, "copy:MovePixels")));
     }
   }
 }

@@ -117,18 +117,18 @@ class Archive {
     dusk::ArchiveBuilder builder(form);
     Bytes member(4096);
     for (int i = 0; i < 1000; ++i) {
-      for (std::size_t k = 0; k < member.size(); ++k) member[k] = static_cast<std::uint8_t>(k / 16 + i);
+      for (std::size_t k = 0; k < member.size(); ++k)
+        member[k] = static_cast<std::uint8_t>(k / 16 + i);
       builder.Add(MemberName(i), member.data(), 4096);
     }
     Bytes bytes;
     builder.Build(bytes);
     std::ofstream(dir_ / "pack.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   ~Archive() { fs::remove_all(dir_); }
-  std::string Member(int i) const {
-    return (dir_ / "pack" / MemberName(i)).string();
-  }
+  std::string Member(int i) const { return (dir_ / "pack" / MemberName(i)).string(); }
 
  private:
   fs::path dir_;

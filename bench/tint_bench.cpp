@@ -113,8 +113,9 @@ using dusk::bench::MedianTable;
 using dusk::bench::Ratio;
 
 void PrintRatios(const MedianTable& t) {
-  std::printf("\nratios of median processor times (higher is faster); the last column is\n"
-              "memcpy of the picture's bytes over the step's AVX2 form\n");
+  std::printf(
+      "\nratios of median processor times (higher is faster); the last column is\n"
+      "memcpy of the picture's bytes over the step's AVX2 form\n");
   std::printf("%-6s %-10s %10s %10s %10s %12s\n", "step", "size", "sse2/port", "avx2/port",
               "avx2/sse2", "vs memcpy");
   for (const char* step : {"gray", "tint", "pass"}) {

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dusk::FileImage image;
   const std::int32_t result = image.Read((Folder() / "fz" / "A.bmp").string());
   if (result < 0 || result > 5) __builtin_trap();
-  if (result != 0 && (image.GetContent() != nullptr || image.GetContentSize() != 0)) __builtin_trap();
+  if (result != 0 && (image.GetContent() != nullptr || image.GetContentSize() != 0))
+    __builtin_trap();
   if (result == 0 && image.GetContent()[image.GetContentSize()] != 0) __builtin_trap();
 
   dusk::ArchiveForm form;

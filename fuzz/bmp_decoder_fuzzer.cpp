@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "dusk/file/file.h"
-#include "fuzz/fuzz_canvas.h"
 #include "dusk/image/image.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/surface.h"
+#include "fuzz/fuzz_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

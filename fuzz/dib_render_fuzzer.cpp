@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/fuzz_canvas.h"
-#include "dusk/platform/bitmap.h"
 #include "dusk/image/dib_render.h"
+#include "dusk/platform/bitmap.h"
+#include "fuzz/fuzz_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

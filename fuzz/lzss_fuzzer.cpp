@@ -1,8 +1,8 @@
 // The bounded LZSS decoder on any stream and count, and the encoder's round
 // trip on the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "dusk/file/file.h"
-#include "fuzz/fuzz_canvas.h"
-#include "dusk/image/image.h"
 #include "dusk/image/codecs/picture.h"
+#include "dusk/image/image.h"
+#include "fuzz/fuzz_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dusk;

@@ -78,9 +78,7 @@ void operator delete(void* p, std::size_t) noexcept { Release(p, kDefault); }
 void operator delete[](void* p, std::size_t) noexcept { Release(p, kDefault); }
 void operator delete(void* p, std::align_val_t a) noexcept { Release(p, a); }
 void operator delete[](void* p, std::align_val_t a) noexcept { Release(p, a); }
-void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
-  Release(p, a);
-}
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept { Release(p, a); }
 void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
   Release(p, a);
 }

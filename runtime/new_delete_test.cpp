@@ -45,7 +45,7 @@ const Form kPoolForms[] = {
     {"new/delete", [](std::size_t n) { return ::operator new(n); },
      [](void* p) { ::operator delete(p); }},
     {"new/sized delete", [](std::size_t n) { return ::operator new(n); },
-     [](void* p) { ::operator delete(p, std::size_t{8}); }},
+     [](void* p) { ::operator delete (p, std::size_t{8}); }},
     {"new[]/delete[]", [](std::size_t n) { return ::operator new[](n); },
      [](void* p) { ::operator delete[](p); }},
     {"new[]/sized delete[]", [](std::size_t n) { return ::operator new[](n); },
@@ -57,7 +57,7 @@ const Form kPoolForms[] = {
     {"aligned new/delete", [](std::size_t n) { return ::operator new(n, k16); },
      [](void* p) { ::operator delete(p, k16); }},
     {"aligned new/sized delete", [](std::size_t n) { return ::operator new(n, k16); },
-     [](void* p) { ::operator delete(p, std::size_t{8}, k16); }},
+     [](void* p) { ::operator delete (p, std::size_t{8}, k16); }},
     {"aligned new[]/delete[]", [](std::size_t n) { return ::operator new[](n, k16); },
      [](void* p) { ::operator delete[](p, k16); }},
     {"aligned new[]/sized delete[]", [](std::size_t n) { return ::operator new[](n, k16); },
@@ -109,11 +109,9 @@ TEST(GlobalOperatorsTest, AlignmentsAbove16UseTheAlignedHeap) {
   } forms[] = {
       {"new/delete", [](std::size_t n, std::align_val_t a) { return ::operator new(n, a); },
        [](void* p, std::size_t, std::align_val_t a) { ::operator delete(p, a); }},
-      {"new/sized delete",
-       [](std::size_t n, std::align_val_t a) { return ::operator new(n, a); },
+      {"new/sized delete", [](std::size_t n, std::align_val_t a) { return ::operator new(n, a); },
        [](void* p, std::size_t n, std::align_val_t a) { ::operator delete(p, n, a); }},
-      {"new[]/delete[]",
-       [](std::size_t n, std::align_val_t a) { return ::operator new[](n, a); },
+      {"new[]/delete[]", [](std::size_t n, std::align_val_t a) { return ::operator new[](n, a); },
        [](void* p, std::size_t, std::align_val_t a) { ::operator delete[](p, a); }},
       {"new[]/sized delete[]",
        [](std::size_t n, std::align_val_t a) { return ::operator new[](n, a); },
@@ -123,9 +121,7 @@ TEST(GlobalOperatorsTest, AlignmentsAbove16UseTheAlignedHeap) {
        [](void* p, std::size_t, std::align_val_t a) { ::operator delete(p, a, std::nothrow); }},
       {"nothrow new[]/delete[]",
        [](std::size_t n, std::align_val_t a) { return ::operator new[](n, a, std::nothrow); },
-       [](void* p, std::size_t, std::align_val_t a) {
-         ::operator delete[](p, a, std::nothrow);
-       }},
+       [](void* p, std::size_t, std::align_val_t a) { ::operator delete[](p, a, std::nothrow); }},
   };
   for (const auto& form : forms) {
     for (std::align_val_t a : {k64, k4096}) {

@@ -38,7 +38,7 @@ TEST_F(FreshAllocatorTest, SizesUpTo16ComeFromThePool) {
   struct Case {
     std::size_t n;
     bool pool;
-  } cases[] = {{0, true}, {1, true}, {15, true}, {16, true},
+  } cases[] = {{0, true},   {1, true},   {15, true},   {16, true},
                {17, false}, {24, false}, {4096, false}};
   for (const Case& c : cases) {
     void* p = allocator_->Allocate(c.n);

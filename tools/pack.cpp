@@ -82,7 +82,8 @@ bool CheckMembers(const fs::path& folder, const std::vector<FileToPack>& files, 
       return false;
     }
     if (name.size() > ArchiveBuilder::kMaxNameSize) {
-      error = name + ": name longer than " + std::to_string(ArchiveBuilder::kMaxNameSize) + " bytes";
+      error =
+          name + ": name longer than " + std::to_string(ArchiveBuilder::kMaxNameSize) + " bytes";
       return false;
     }
     if (!IsBareMemberName(name)) {
@@ -160,8 +161,8 @@ bool ListArchive(const fs::path& archive, std::ostream& out, std::string& error)
   ArchiveForm form;
   std::vector<ArchiveEntry> entries;
   if (!LoadArchive(archive, bytes, form, entries, error)) return false;
-  out << (form == ArchiveForm::kExtended ? "extended" : "plain") << " archive, "
-      << entries.size() << " members\n";
+  out << (form == ArchiveForm::kExtended ? "extended" : "plain") << " archive, " << entries.size()
+      << " members\n";
   for (const ArchiveEntry& e : entries) {
     out << std::setw(10) << e.size << ' ' << std::setw(10) << e.stored << ' ' << e.name << '\n';
   }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "tests/support/test_folder.h"
 #include "dusk/platform/codepage.h"
 #include "dusk/platform/system_path.h"
+#include "tests/support/test_folder.h"
 #include "tools/pack.h"
 
 #ifndef _WIN32
@@ -106,7 +106,8 @@ Bytes HandMadeArchive(ArchiveForm form, const std::vector<ArchiveEntry>& entries
 
 Bytes Picture(std::size_t size) {
   Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i / 64) * 3 + (i % 4));
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i / 64) * 3 + (i % 4));
   return bytes;
 }
 
@@ -126,8 +127,7 @@ class PackTest : public ::testing::Test {
   // Runs the tool in the scratch folder; limits are shell commands run first.
   int Run(const std::string& args, const std::string& limits = "") {
     const std::string command = "cd '" + scratch_->path().string() + "' && " + limits +
-                                " exec '" DUSK_PACK_TOOL "' " + args +
-                                " >stdout.txt 2>stderr.txt";
+                                " exec '" DUSK_PACK_TOOL "' " + args + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -236,8 +236,8 @@ TEST_F(PackTest, CompressedSizesBeyondTheStreamAreRefusedUnallocated) {
   };
   for (const Case& c : cases) {
     const Bytes bytes = HandMadeArchive(
-        ArchiveForm::kExtended, {{"big.bin", 0, c.size, static_cast<std::uint32_t>(c.stored.size())}},
-        c.stored);
+        ArchiveForm::kExtended,
+        {{"big.bin", 0, c.size, static_cast<std::uint32_t>(c.stored.size())}}, c.stored);
     const fs::path archive = scratch_->path() / "big.dat";
     WriteWholeFile(archive, bytes);
     const fs::path out = scratch_->path() / "big";
@@ -253,8 +253,9 @@ TEST_F(PackTest, CompressedSizesBeyondTheStreamAreRefusedUnallocated) {
       EXPECT_EQ(ReadWholeFile(out / "big.bin"), Bytes(144, 0));
     }
   }
-  EXPECT_EQ(HandMadeArchive(ArchiveForm::kExtended, {{"big.bin", 0, 0xFFFFFFFEu, 1}}, {0xFF}).size(),
-            57u);
+  EXPECT_EQ(
+      HandMadeArchive(ArchiveForm::kExtended, {{"big.bin", 0, 0xFFFFFFFEu, 1}}, {0xFF}).size(),
+      57u);
 }
 
 class CodePageScope {
@@ -275,10 +276,17 @@ TEST(PackNameTest, NamesWithSeparatorsAreNotBareWhateverTheCodePage) {
   const struct {
     std::string name;
     bool bare;
-  } names[] = {{"title.bmp", true},     {"\x82\xA0.bmp", true},  {"\x81/x.txt", false},
-               {"\x95\\.bmp", false}, {"a/b", false},          {"a\\b", false},
-               {"..", false},           {".", false},            {"", false},
-               {"c:x", false},          {std::string(32, 'n'), false},
+  } names[] = {{"title.bmp", true},
+               {"\x82\xA0.bmp", true},
+               {"\x81/x.txt", false},
+               {"\x95\\.bmp", false},
+               {"a/b", false},
+               {"a\\b", false},
+               {"..", false},
+               {".", false},
+               {"", false},
+               {"c:x", false},
+               {std::string(32, 'n'), false},
                {"a\x81", false}};
   for (const auto& n : names) EXPECT_EQ(IsBareMemberName(n.name), n.bare) << n.name;
 }
@@ -301,7 +309,8 @@ TEST_F(PackTest, NamesInTheCodePageSurviveTheRoundTrip) {
   ASSERT_TRUE(platform::NameFromPath(kana, folder));
   FileImage image;
   ASSERT_EQ(image.Read(folder + "/" + name), 0);
-  EXPECT_EQ(Bytes(image.GetContent(), image.GetContent() + image.GetContentSize()), ToBytes("kana"));
+  EXPECT_EQ(Bytes(image.GetContent(), image.GetContent() + image.GetContentSize()),
+            ToBytes("kana"));
   ASSERT_TRUE(ExtractArchive(archive, kana, note_, error_)) << error_;
   EXPECT_EQ(ReadWholeFile(kana / leaf), ToBytes("kana"));
 }
@@ -317,7 +326,8 @@ TEST_F(PackTest, NamesTheSystemWouldChangeAreRefusedBeforeWriting) {
   const fs::path archive = scratch_->path() / "odd.dat";
   const fs::path out = scratch_->path() / "out";
   for (const std::string name : {"mix.", "mix ", "CON", "nul.txt", "Com1.bmp", "a?b", "a<b",
-                                 "a\x01" "b"}) {
+                                 "a\x01"
+                                 "b"}) {
     ArchiveBuilder builder(ArchiveForm::kPlain);
     ASSERT_TRUE(builder.Add("ok.txt", reinterpret_cast<const std::uint8_t*>("ok"), 2));
     ASSERT_TRUE(builder.Add(name, reinterpret_cast<const std::uint8_t*>("odd"), 3)) << name;
@@ -385,7 +395,8 @@ TEST_F(PackTest, OversizedFilesAreRefusedUnread) {
   } cases[] = {
       {"a 5 GiB file", {{"huge.bin", 5 * kGiB}}, ArchiveForm::kPlain},
       {"a 5 GiB file, compressed", {{"huge.bin", 5 * kGiB}}, ArchiveForm::kExtended},
-      {"two files over 4 GiB together", {{"h1.bin", 2 * kGiB + 1}, {"h2.bin", 2 * kGiB}},
+      {"two files over 4 GiB together",
+       {{"h1.bin", 2 * kGiB + 1}, {"h2.bin", 2 * kGiB}},
        ArchiveForm::kPlain},
   };
   for (const Case& c : cases) {
@@ -424,9 +435,8 @@ TEST_F(PackTest, AFailedWriteKeepsWhatWasThere) {
   EXPECT_EQ(ReadWholeFile(out / "title.bmp"), ToBytes("the older title"));
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"title.bmp"});
   EXPECT_EQ(Run("scramble src/title.bmp scrambled", limited), 1);
-  EXPECT_EQ(FilesIn(scratch_->path()), (std::vector<std::string>{"old.dat", "out", "src",
-                                                                  "src.dat", "stderr.txt",
-                                                                  "stdout.txt"}));
+  EXPECT_EQ(FilesIn(scratch_->path()), (std::vector<std::string>{"old.dat", "out", "src", "src.dat",
+                                                                 "stderr.txt", "stdout.txt"}));
   // The same commands without the limit succeed: the limit was the cause.
   EXPECT_EQ(Run("extract src.dat out"), 0);
   EXPECT_EQ(ReadWholeFile(out / "title.bmp"), Picture(300000));
@@ -444,7 +454,8 @@ TEST_F(PackTest, RefusedFoldersLeaveNoArchive) {
 #endif
   WriteWholeFile(src_ / "a-name-that-is-longer-than-the-field.bmp", ToBytes("long"));
   EXPECT_FALSE(PackFolder(src_, archive, ArchiveForm::kPlain, note_, error_));
-  EXPECT_FALSE(PackFolder(scratch_->path() / "missing", archive, ArchiveForm::kPlain, note_, error_));
+  EXPECT_FALSE(
+      PackFolder(scratch_->path() / "missing", archive, ArchiveForm::kPlain, note_, error_));
   EXPECT_FALSE(PackFolder(src_ / "subfolder", archive, ArchiveForm::kPlain, note_, error_));
 #ifndef _WIN32
   // A name the system would split where the code page sees one character

@@ -34,9 +34,9 @@ TEST(PictureSizeTest, SurfaceRuleCountsPixelsAlignmentAndRowTable) {
       {1, 0, false},
       {-1, 5, false},
       {5, -1, false},
-      {536870908, 1, true},   // 2147483632 + 7 + 8
+      {536870908, 1, true},  // 2147483632 + 7 + 8
       {536870909, 1, false},
-      {1, 178956970, true},   // 12 x h + 7 = 2^31 - 1
+      {1, 178956970, true},  // 12 x h + 7 = 2^31 - 1
       {1, 178956971, false},
       {1, 536870910, false},  // pixels alone would fit; the row table does not
       {23169, 23169, true},
@@ -56,10 +56,9 @@ TEST(PictureSizeTest, DefaultLimitIsTwoToThe27Pixels) {
   SetPictureLimit(kDefaultPictureLimit);
   EXPECT_EQ(PictureLimit(), std::uint64_t{1} << 27);
   const SizeCase cases[] = {
-      {16384, 8192, true},  {8192, 16384, true},  {16385, 8192, false},
-      {11585, 11585, true}, {11586, 11586, false}, {1, 134217728, true},
-      {1, 134217729, false}, {20000, 20000, false}, {23000, 23000, false},
-      {0, 0, false},        {-16384, -8192, false},
+      {16384, 8192, true},   {8192, 16384, true},  {16385, 8192, false},   {11585, 11585, true},
+      {11586, 11586, false}, {1, 134217728, true}, {1, 134217729, false},  {20000, 20000, false},
+      {23000, 23000, false}, {0, 0, false},        {-16384, -8192, false},
   };
   for (const SizeCase& c : cases) {
     EXPECT_EQ(PictureSizeAllowed(c.width, c.height), c.fits) << c.width << " x " << c.height;

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "dusk/batch/batch.h"
-#include "tests/support/test_pictures.h"
 #include "dusk/file/file.h"
+#include "tests/support/test_pictures.h"
 
 namespace dusk {
 namespace {

@@ -37,7 +37,8 @@ void PutHeader(std::uint8_t* p) {
 
 }  // namespace
 
-void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t y, SimdTarget form) {
+void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t y,
+                             SimdTarget form) {
   gray_.resize(std::size_t{kCanvasWidth} * kCanvasHeight);
   covered_ = Rect{};
   const SurfaceImpl* impl = source.GetImpl();

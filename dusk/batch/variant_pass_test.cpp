@@ -87,8 +87,7 @@ TEST_P(VariantPassFormTest, SameBytesAsBltTintRectAndSave) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, VariantPassFormTest,
-                         ::testing::ValuesIn(kSimdTargets),
+INSTANTIATE_TEST_SUITE_P(Forms, VariantPassFormTest, ::testing::ValuesIn(kSimdTargets),
                          [](const auto& info) { return std::string(SimdName(info.param)); });
 
 TEST(VariantPassTest, AnEmptyPictureLeavesTheCanvasBlack) {

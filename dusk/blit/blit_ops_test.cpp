@@ -222,8 +222,7 @@ TEST_P(BlitOpsTest, AddColorAndSubColor) {
   EXPECT_EQ(empty.AddColor(1, nullptr), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BlitOpsTest,
-                         ::testing::ValuesIn(testing::Variants()),
+INSTANTIATE_TEST_SUITE_P(Variants, BlitOpsTest, ::testing::ValuesIn(testing::Variants()),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 }  // namespace

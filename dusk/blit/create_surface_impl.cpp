@@ -1,5 +1,5 @@
-#include "dusk/blit/blit.h"
 #include "dusk/base/alloc.h"
+#include "dusk/blit/blit.h"
 #include "dusk/platform/cpu.h"
 
 #if defined(DUSK_SIMD_AVX2)

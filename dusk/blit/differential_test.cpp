@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/blit_variants.h"
 #include "dusk/platform/cpu.h"
+#include "tests/support/blit_variants.h"
 
 // The packed family is built for x86.
 #if defined(__MMX__)
@@ -58,8 +58,8 @@ constexpr bool kMirrored = true;
 #define DUSK_TEST_OP6_Weighted(name) nullptr
 #define DUSK_TEST_OP8_Plain(name) nullptr
 #define DUSK_TEST_OP8_Weighted(name) &SurfaceImpl::name
-#define DUSK_TEST_OP(name, shape, mirror, key, rule, made, handle)                 \
-  {#name, DUSK_TEST_OP6_##shape(name), DUSK_TEST_OP8_##shape(name), k##mirror, Key::k##key, \
+#define DUSK_TEST_OP(name, shape, mirror, key, rule, made, handle)                                 \
+  {#name,        DUSK_TEST_OP6_##shape(name), DUSK_TEST_OP8_##shape(name), k##mirror, Key::k##key, \
    DiffOf(#rule)},
 const Op kOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_OP)};
 #undef DUSK_TEST_OP
@@ -321,7 +321,8 @@ TEST_P(DifferentialTest, ColorPassesSaturateInsideTheRectangle) {
     for (std::int32_t y = 0; y < h; ++y) {
       for (std::int32_t x = 0; x < w; ++x) {
         const Pixel32 d = before[y * w + x];
-        const bool in = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+        const bool in =
+            x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
         ASSERT_EQ(packed->GetPixel(x, y), in ? SaturatedBytes(d, color, add) : d)
             << "round " << round << " width " << w << " at " << x << "," << y;
       }
@@ -329,8 +330,7 @@ TEST_P(DifferentialTest, ColorPassesSaturateInsideTheRectangle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DifferentialTest,
-                         ::testing::ValuesIn(PackedTargets()),
+INSTANTIATE_TEST_SUITE_P(Forms, DifferentialTest, ::testing::ValuesIn(PackedTargets()),
                          [](const auto& info) { return std::string(SimdName(info.param)); });
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "dusk/platform/vec_mmx.h"
 #include "dusk/blit/packed_rules.h"
+#include "dusk/platform/vec_mmx.h"
 #include "dusk/platform/vec_sse2.h"
 
 namespace dusk::packed {

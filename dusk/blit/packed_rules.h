@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "dusk/blit/alpha_blend_tables.h"
 #include "dusk/base/types.h"
+#include "dusk/blit/alpha_blend_tables.h"
 
 namespace dusk::packed {
 

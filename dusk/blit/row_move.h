@@ -70,8 +70,8 @@ void MoveBackward(Pixel32* d, const Pixel32* s, std::size_t n) {
 // where a forward move would read a pixel it has already overwritten.
 template <class B>
 void MoveSpan(Pixel32* d, const Pixel32* s, std::size_t n) {
-  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(d) -
-                               reinterpret_cast<std::uintptr_t>(s);
+  const std::uintptr_t ahead =
+      reinterpret_cast<std::uintptr_t>(d) - reinterpret_cast<std::uintptr_t>(s);
   if (ahead != 0 && ahead < n * sizeof(Pixel32)) {
     MoveBackward<B>(d, s, n);
   } else if (ahead != 0) {

@@ -133,7 +133,7 @@ TEST(RowMoveBltTest, OverlappingSelfBltMovesRowByRowFromTheTop) {
   struct Shift {
     std::int32_t dx, dy;
   };
-  const Shift shifts[] = {{1, 0}, {-1, 0}, {3, 0},  {-5, 0}, {9, 0},
+  const Shift shifts[] = {{1, 0}, {-1, 0}, {3, 0}, {-5, 0},  {9, 0},
                           {0, 1}, {0, -1}, {2, 1}, {-3, -2}, {17, 2}};
   std::mt19937 gen(3);
   for (const Shift& shift : shifts) {

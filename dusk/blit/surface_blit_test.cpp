@@ -117,8 +117,7 @@ TEST_P(RateTest, ByRateBlendsByTheSourceAlphaFlag) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, RateTest,
-                         ::testing::ValuesIn(testing::Variants()),
+INSTANTIATE_TEST_SUITE_P(Variants, RateTest, ::testing::ValuesIn(testing::Variants()),
                          [](const auto& info) { return testing::VariantName(info.param); });
 
 // A 4 x 2 source with the key, a pixel of the key's colours but not its
@@ -128,8 +127,8 @@ class HandleTest : public ::testing::Test {
  protected:
   HandleTest() {
     Make(src_, 4, 2,
-         {0xC0FF8040u, 0x00102030u, 0x80102030u, 0x40FFFFFFu, 0xFF0000FFu, 0x10ABCDEFu,
-          0x00000000u, 0x7F123456u});
+         {0xC0FF8040u, 0x00102030u, 0x80102030u, 0x40FFFFFFu, 0xFF0000FFu, 0x10ABCDEFu, 0x00000000u,
+          0x7F123456u});
     src_.SetColorKey(0x10, 0x20, 0x30);
   }
   void MakeDst(Surface& d) const {

@@ -5,11 +5,11 @@
 // destructor are defined out of line, in its own file, for the same reason.
 #include "dusk/blit/surface_impl_avx2.h"
 
+#include "dusk/base/alloc.h"
 #include "dusk/blit/packed_rules.h"
 #include "dusk/blit/row_move.h"
 #include "dusk/blit/surface_impl_family_inl.h"
 #include "dusk/blit/surface_impl_mmx.h"
-#include "dusk/base/alloc.h"
 #include "dusk/platform/vec_avx2.h"
 
 namespace dusk::avx2 {

@@ -21,8 +21,7 @@ class SurfaceImplFamily : public Base {
   // The family's operations, as DUSK_BLIT_FAMILY and DUSK_COLOR_PASSES
   // document them.
   /// \cond
-#define DUSK_FAMILY_BLIT(name, shape, ...) \
-  std::int32_t name(DUSK_BLIT_PARAMS_##shape) override;
+#define DUSK_FAMILY_BLIT(name, shape, ...) std::int32_t name(DUSK_BLIT_PARAMS_##shape) override;
   DUSK_BLIT_FAMILY(DUSK_FAMILY_BLIT)
 #undef DUSK_FAMILY_BLIT
 #define DUSK_FAMILY_COLOR_PASS(name, rule) \

@@ -58,8 +58,9 @@ Rule SurfaceImplFamily<Rules, Base>::Weighted(std::uint32_t dstMul, std::uint32_
 template <class Rules, class Base>
 template <bool kMirror, class Row, class Span>
 std::int32_t SurfaceImplFamily<Rules, Base>::Run(const Surface& src, std::int32_t x, std::int32_t y,
-                                           const Rect* srcRect, const Size* dstSize,
-                                           const Rect* clip, const Row& row, const Span& span) {
+                                                 const Rect* srcRect, const Size* dstSize,
+                                                 const Rect* clip, const Row& row,
+                                                 const Span& span) {
   const std::int32_t r = blit::Run<kMirror>(*this, src, x, y, srcRect, dstSize, clip, row, span);
   Rules::Finish();
   return r;
@@ -68,11 +69,11 @@ std::int32_t SurfaceImplFamily<Rules, Base>::Run(const Surface& src, std::int32_
 // Stepped rows read their columns in destination order, mirrored or not.
 template <class Rules, class Base>
 template <bool kMirror, class Rule>
-std::int32_t SurfaceImplFamily<Rules, Base>::Draw(const Surface& src, std::int32_t x, std::int32_t y,
-                                            const Rect* srcRect, const Size* dstSize,
-                                            const Rect* clip, Rule rule) {
-  return Run<kMirror>(src, x, y, srcRect, dstSize, clip, RowOf<kMirror>(rule),
-                      SteppedOf(rule));
+std::int32_t SurfaceImplFamily<Rules, Base>::Draw(const Surface& src, std::int32_t x,
+                                                  std::int32_t y, const Rect* srcRect,
+                                                  const Size* dstSize, const Rect* clip,
+                                                  Rule rule) {
+  return Run<kMirror>(src, x, y, srcRect, dstSize, clip, RowOf<kMirror>(rule), SteppedOf(rule));
 }
 
 // Unscaled rows are one move each (overlapping rows of a surface blitted
@@ -96,7 +97,8 @@ std::int32_t SurfaceImplFamily<Rules, Base>::DrawAlphaBlend(DUSK_BLIT_PARAMS_Wei
 
 template <class Rules, class Base>
 template <class Rule>
-std::int32_t SurfaceImplFamily<Rules, Base>::DrawColor(std::uint32_t color, const Rect* rect, Rule rule) {
+std::int32_t SurfaceImplFamily<Rules, Base>::DrawColor(std::uint32_t color, const Rect* rect,
+                                                       Rule rule) {
   Rect r;
   if (!blit::ColorRect(*this, rect, r)) return 1;
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
@@ -115,10 +117,10 @@ std::int32_t SurfaceImplFamily<Rules, Base>::DrawColor(std::uint32_t color, cons
 #define DUSK_FAMILY_BODY_Ruled(shape, mirror, key, rule) \
   Draw<k##mirror>(src, x, y, srcRect, dstSize, clip, key(src, DUSK_FAMILY_RULE_##shape(rule)))
 #define DUSK_FAMILY_BODY_Own(shape, mirror, key, rule) Draw##rule<k##mirror>(DUSK_BLIT_ARGS_##shape)
-#define DUSK_FAMILY_DEFINE_BLIT(name, shape, mirror, key, rule, made, handle)    \
-  template <class Rules, class Base>                                             \
+#define DUSK_FAMILY_DEFINE_BLIT(name, shape, mirror, key, rule, made, handle)   \
+  template <class Rules, class Base>                                            \
   std::int32_t SurfaceImplFamily<Rules, Base>::name(DUSK_BLIT_PARAMS_##shape) { \
-    return DUSK_FAMILY_BODY_##made(shape, mirror, key, rule);                    \
+    return DUSK_FAMILY_BODY_##made(shape, mirror, key, rule);                   \
   }
 DUSK_BLIT_FAMILY(DUSK_FAMILY_DEFINE_BLIT)
 #undef DUSK_FAMILY_DEFINE_BLIT
@@ -127,10 +129,10 @@ DUSK_BLIT_FAMILY(DUSK_FAMILY_DEFINE_BLIT)
 #undef DUSK_FAMILY_RULE_Weighted
 #undef DUSK_FAMILY_RULE_Plain
 
-#define DUSK_FAMILY_DEFINE_COLOR_PASS(name, rule)                                          \
-  template <class Rules, class Base>                                                       \
+#define DUSK_FAMILY_DEFINE_COLOR_PASS(name, rule)                                            \
+  template <class Rules, class Base>                                                         \
   std::int32_t SurfaceImplFamily<Rules, Base>::name(std::uint32_t color, const Rect* rect) { \
-    return DrawColor(color, rect, Rules::k##rule);                                         \
+    return DrawColor(color, rect, Rules::k##rule);                                           \
   }
 DUSK_COLOR_PASSES(DUSK_FAMILY_DEFINE_COLOR_PASS)
 #undef DUSK_FAMILY_DEFINE_COLOR_PASS

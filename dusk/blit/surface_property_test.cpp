@@ -34,11 +34,16 @@ class Random {
   // Mostly near the surfaces; sometimes far, or at the ends of the range.
   std::int32_t Coordinate() {
     switch (Between(0, 9)) {
-      case 0: return Between(-5000, 5000);
-      case 1: return Between(-3, 3) + (OneIn(2) ? 1 : -1) * (1 << 30);
-      case 2: return OneIn(2) ? INT32_MIN : INT32_MAX;
-      case 3: return OneIn(2) ? INT32_MIN + Between(0, 3) : INT32_MAX - Between(0, 3);
-      default: return Between(-12, 30);
+      case 0:
+        return Between(-5000, 5000);
+      case 1:
+        return Between(-3, 3) + (OneIn(2) ? 1 : -1) * (1 << 30);
+      case 2:
+        return OneIn(2) ? INT32_MIN : INT32_MAX;
+      case 3:
+        return OneIn(2) ? INT32_MIN + Between(0, 3) : INT32_MAX - Between(0, 3);
+      default:
+        return Between(-12, 30);
     }
   }
   // Now and then absent; otherwise any corners, inverted and empty ones too.
@@ -106,7 +111,8 @@ Trial RunOne(Random& rnd, SurfaceImpl& d, const Surface& src) {
   if (pick < 7) {
     const std::size_t i = static_cast<std::size_t>(rnd.Between(0, std::size(kBlendBlitOps) - 1));
     const std::uint32_t level = static_cast<std::uint32_t>(rnd.Between(0, 255)) * 0x010101u;
-    (d.*kBlendBlitOps[i])(src, x, y, 0xFFFFFFu - level, level, Ptr(srcRect), Ptr(dstSize), Ptr(rect));
+    (d.*kBlendBlitOps[i])(src, x, y, 0xFFFFFFu - level, level, Ptr(srcRect), Ptr(dstSize),
+                          Ptr(rect));
     return {"blend blit " + std::to_string(i), blitWritable};
   }
   switch (pick) {
@@ -182,9 +188,17 @@ TEST(SurfacePropertyTest, HostilePointsAndSizesOnlyGetAnswers) {
     }
     // Sizes beyond the surface rule: refused before any allocation.
     const std::pair<std::int32_t, std::int32_t> sizes[] = {
-        {0, 0},         {-1, 1},         {1, -1},          {INT32_MIN, INT32_MIN},
-        {INT32_MAX, 1}, {1, INT32_MAX},  {INT32_MAX, INT32_MAX}, {1 << 29, 1 << 29},
-        {1, 178956971}, {23170, 23170},  {536870909, 1},
+        {0, 0},
+        {-1, 1},
+        {1, -1},
+        {INT32_MIN, INT32_MIN},
+        {INT32_MAX, 1},
+        {1, INT32_MAX},
+        {INT32_MAX, INT32_MAX},
+        {1 << 29, 1 << 29},
+        {1, 178956971},
+        {23170, 23170},
+        {536870909, 1},
     };
     for (auto [w, h] : sizes) {
       std::unique_ptr<SurfaceImpl> t = testing::MakeImpl(v);

@@ -5,8 +5,8 @@
 // by 3 is the per-channel average for pixels with alpha 0.
 #include <cstdint>
 
-#include "dusk/effects/effects.h"
 #include "dusk/base/alloc.h"
+#include "dusk/effects/effects.h"
 
 namespace dusk {
 namespace {

@@ -46,8 +46,8 @@ TEST(DisplacementMapTest, CreateSizesAndClears) {
   // 1 a side that is not positive, 2 more entries than a signed 32-bit count.
   struct Case {
     std::int32_t w, h, result;
-  } refused[] = {{0, 5, 1}, {5, 0, 1}, {-1, 5, 1}, {5, INT32_MIN, 1},
-                 {65536, 65536, 2}, {INT32_MAX, 2, 2}};
+  } refused[] = {{0, 5, 1},         {5, 0, 1},         {-1, 5, 1},
+                 {5, INT32_MIN, 1}, {65536, 65536, 2}, {INT32_MAX, 2, 2}};
   for (const Case& c : refused) {
     ASSERT_EQ(map.Create(3, 2), 0);
     EXPECT_EQ(map.Create(c.w, c.h), c.result) << c.w << "x" << c.h;

@@ -25,7 +25,7 @@ namespace sse2 {
 extern const GrayRowSteps kGrayRowSteps;
 // TintRect's rows in place, which have their SSE2 form alone.
 std::int32_t TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
-}
+}  // namespace sse2
 namespace avx2 {
 extern const GrayRowSteps kGrayRowSteps;
 }

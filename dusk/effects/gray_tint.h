@@ -39,9 +39,9 @@ struct GrayTint {
   }
 };
 
-inline constexpr GrayTint kDayTint{221, 255, 204};      ///< The batch tool's day variant.
-inline constexpr GrayTint kEveningTint{255, 204, 85};   ///< The batch tool's evening variant.
-inline constexpr GrayTint kNightTint{102, 102, 204};    ///< The batch tool's night variant.
+inline constexpr GrayTint kDayTint{221, 255, 204};     ///< The batch tool's day variant.
+inline constexpr GrayTint kEveningTint{255, 204, 85};  ///< The batch tool's evening variant.
+inline constexpr GrayTint kNightTint{102, 102, 204};   ///< The batch tool's night variant.
 
 /// Tints \p rect (null: the whole surface), clipped to the surface, in place;
 /// every alpha byte becomes 0. Always 0, also for an empty surface.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "dusk/effects/saturate.h"
 #include "dusk/base/muldiv.h"
+#include "dusk/effects/saturate.h"
 
 namespace dusk::effects {
 namespace {

@@ -68,7 +68,8 @@ bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size, ArchiveF
       entry.name.assign(reinterpret_cast<const char*>(e), length);
       entry.offset = LoadLe32(e + kArchiveNameSize);
       entry.size = LoadLe32(e + kArchiveNameSize + 4);
-      entry.stored = form == ArchiveForm::kExtended ? LoadLe32(e + kArchiveNameSize + 8) : entry.size;
+      entry.stored =
+          form == ArchiveForm::kExtended ? LoadLe32(e + kArchiveNameSize + 8) : entry.size;
       if (entry.offset > size || entry.stored > size - entry.offset) {
         entries.clear();
         return false;
@@ -99,8 +100,8 @@ bool ArchiveBuilder::Add(std::string_view name, const std::uint8_t* bytes, std::
     if (member.stored.empty() && size > 0) member.stored.assign(bytes, bytes + size);
     const std::size_t entrySize =
         form_ == ArchiveForm::kExtended ? kExtendedEntrySize : kPlainEntrySize;
-    const std::uint64_t total = kArchiveHeaderSize + (members_.size() + 1) * entrySize +
-                                dataSize_ + member.stored.size();
+    const std::uint64_t total =
+        kArchiveHeaderSize + (members_.size() + 1) * entrySize + dataSize_ + member.stored.size();
     if (total > kLargestArchive) return false;
     dataSize_ += member.stored.size();
     members_.push_back(std::move(member));

@@ -8,8 +8,8 @@
 
 #include "dusk/file/file.h"
 #include "dusk/file/path_internal.h"
-#include "tests/support/test_folder.h"
 #include "dusk/platform/codepage.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
@@ -41,7 +41,8 @@ void StoreLe32(Bytes& bytes, std::size_t at, std::uint32_t v) {
 
 Bytes Compressible(std::size_t size) {
   Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>("abcab"[i % 5] + i / 700);
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<std::uint8_t>("abcab"[i % 5] + i / 700);
   return bytes;
 }
 
@@ -127,8 +128,8 @@ TEST_F(ArchiveReadTest, MatchesNamesWithoutLetterCaseAndTakesTheFirst) {
 TEST_F(ArchiveReadTest, ExtendedMembersAreDecompressedOnlyWhenStoredSmaller) {
   const Bytes big = Compressible(5000);
   const Bytes stream = {0x01, 'A', 0xEE, 0xF3};  // would decode to AAAAAAA
-  const Bytes archive = BuildArchive(ArchiveForm::kExtended,
-                                     {{"big.kbi", big}, {"raw.bin", stream}, {"empty", {}}});
+  const Bytes archive =
+      BuildArchive(ArchiveForm::kExtended, {{"big.kbi", big}, {"raw.bin", stream}, {"empty", {}}});
   // The directory says which members were compressed.
   ArchiveForm form;
   std::vector<ArchiveEntry> entries;
@@ -206,7 +207,8 @@ TEST_F(ArchiveReadTest, DamagedArchivesFailCleanly) {
     TearDown();
   }
   const Damage extendedCases[] = {
-      {"stored past the end", [](Bytes& a) { StoreLe32(a, 52, static_cast<std::uint32_t>(a.size())); }, 4},
+      {"stored past the end",
+       [](Bytes& a) { StoreLe32(a, 52, static_cast<std::uint32_t>(a.size())); }, 4},
       {"stream ends early", [](Bytes& a) { StoreLe32(a, 48, 5000); }, 4},
       {"more than nine times the stream", [](Bytes& a) { StoreLe32(a, 48, 0x7FFFFFFF); }, 4},
       {"stream cut", [](Bytes& a) { StoreLe32(a, 52, 3); }, 4},
@@ -236,8 +238,8 @@ TEST(ArchiveFormatTest, PlainArchiveOfOneMemberIsLaidOutAsDocumented) {
 TEST(ArchiveFormatTest, BuilderRefusesNamesTheReaderCannotFind) {
   ArchiveBuilder builder(ArchiveForm::kPlain);
   const std::uint8_t byte = 0;
-  for (std::string_view bad : {"", ".", "..", "a/b", "a\\b", "c:x",
-                               "0123456789012345678901234567890123"}) {
+  for (std::string_view bad :
+       {"", ".", "..", "a/b", "a\\b", "c:x", "0123456789012345678901234567890123"}) {
     EXPECT_FALSE(builder.Add(bad, &byte, 1)) << bad;
   }
   EXPECT_FALSE(builder.Add(std::string_view("a\0b", 3), &byte, 1));
@@ -245,7 +247,8 @@ TEST(ArchiveFormatTest, BuilderRefusesNamesTheReaderCannotFind) {
 }
 
 TEST(ArchiveFormatTest, ParserRejectsWhatTheReaderRejects) {
-  Bytes good = BuildArchive(ArchiveForm::kExtended, {{"a", Compressible(100)}, {"b", ToBytes("xy")}});
+  Bytes good =
+      BuildArchive(ArchiveForm::kExtended, {{"a", Compressible(100)}, {"b", ToBytes("xy")}});
   ArchiveForm form;
   std::vector<ArchiveEntry> entries;
   ASSERT_TRUE(ParseArchiveDirectory(good.data(), good.size(), form, entries));

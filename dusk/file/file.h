@@ -79,14 +79,13 @@ class LzssDecoder {
   /// \p source as that takes. 1 when count is 0 (nothing is written),
   /// otherwise 0. Only for sources known to hold enough bytes: prefer the
   /// bounded form.
-  std::int32_t Decode(const std::uint8_t* source, std::uint8_t* destination,
-                      std::uint32_t count);
+  std::int32_t Decode(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count);
 
   /// The same, reading no more than \p sourceSize bytes of \p source. 0; 1
   /// when count is 0; 2 when the source ends before count bytes are written
   /// (the bytes decoded so far are in destination).
-  std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize,
-                      std::uint8_t* destination, std::uint32_t count);
+  std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize, std::uint8_t* destination,
+                      std::uint32_t count);
 };
 
 /// The longest stream LzssEncode can produce for \p size bytes: every byte a
@@ -137,7 +136,7 @@ bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size);
 ///@{
 inline constexpr std::string_view kPlainArchiveMagic = "kobupack";     ///< ArchiveForm::kPlain.
 inline constexpr std::string_view kExtendedArchiveMagic = "kobupkEx";  ///< ArchiveForm::kExtended.
-inline constexpr std::size_t kArchiveMagicSize = 8;    ///< Bytes of the magic.
+inline constexpr std::size_t kArchiveMagicSize = 8;                    ///< Bytes of the magic.
 inline constexpr std::size_t kArchiveHeaderSize = 12;  ///< The magic and the entry count.
 inline constexpr std::size_t kArchiveNameSize = 32;    ///< Bytes of an entry's name field.
 inline constexpr std::size_t kPlainEntrySize = 40;     ///< Name, offset, size.

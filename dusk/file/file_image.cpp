@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "dusk/base/alloc.h"
 #include "dusk/file/file.h"
 #include "dusk/file/path_internal.h"
-#include "dusk/base/alloc.h"
 #include "dusk/platform/file.h"
 
 namespace dusk {
@@ -99,7 +99,7 @@ WriteResult WriteReplacing(std::string_view name, const void* bytes, std::uint32
   // The temporary file goes on the way out.
   if (!file.Write(bytes, count)) return WriteResult::kWriteFailed;
   return file.Commit() == platform::FileReplacement::Result::kDone ? WriteResult::kWritten
-                                                                    : WriteResult::kNotPutInPlace;
+                                                                   : WriteResult::kNotPutInPlace;
 }
 
 }  // namespace

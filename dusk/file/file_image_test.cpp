@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "dusk/file/file.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/child_for_tests.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
@@ -232,8 +232,8 @@ TEST(FileResultsTest, ReadResultsKeepTheirCodesAndDistinctNames) {
     ReadResult result;
     std::int32_t code;
   } cases[] = {
-      {ReadResult::kRead, 0},     {ReadResult::kEmptyName, -1},  {ReadResult::kNotFound, 1},
-      {ReadResult::kNoSize, 2},   {ReadResult::kNoMemory, 3},    {ReadResult::kReadFailed, 4},
+      {ReadResult::kRead, 0},        {ReadResult::kEmptyName, -1}, {ReadResult::kNotFound, 1},
+      {ReadResult::kNoSize, 2},      {ReadResult::kNoMemory, 3},   {ReadResult::kReadFailed, 4},
       {ReadResult::kCloseFailed, 5},
   };
   std::set<std::string_view> names;
@@ -276,7 +276,8 @@ TEST(FileResultsTest, WriteResultsKeepTheirCodesAndDistinctNames) {
 // The files of a folder, by name.
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -294,7 +295,8 @@ TEST_F(FileImageTest, PosixOnlyFifosAreRefusedWithoutWaiting) {
   } cases[] = {
       {"a FIFO as the name", [&] { return FileImage().Read("fifos/list.bmp"); }, 1},
       {"a FIFO as the folder's archive", [&] { return FileImage().Read("fifos/big/a.bmp"); }, 1},
-      {"a FIFO as the output", [&] { return FileImage::Write("fifos/out.bmp", bytes.data(), 3); }, 1},
+      {"a FIFO as the output", [&] { return FileImage::Write("fifos/out.bmp", bytes.data(), 3); },
+       1},
   };
   for (const Case& c : cases) EXPECT_EQ(InChild(c.call), c.result) << c.what;
   EXPECT_TRUE(fs::is_fifo(folder / "out.bmp"));
@@ -314,7 +316,8 @@ TEST_F(FileImageTest, PosixOnlyFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) 
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 20000;
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
-    return FileImage::Write("full/day.bmp", picture.data(), static_cast<std::uint32_t>(picture.size()));
+    return FileImage::Write("full/day.bmp", picture.data(),
+                            static_cast<std::uint32_t>(picture.size()));
   });
   EXPECT_EQ(result, 2);
   EXPECT_EQ(ReadWholeFile(folder / "day.bmp"), old);

@@ -11,11 +11,11 @@ namespace dusk {
 
 /// FileImage::Read's results.
 enum class ReadResult : std::int32_t {
-  kRead = 0,         ///< The image holds the file.
-  kEmptyName = -1,   ///< The name is empty; the image is unchanged.
-  kNotFound = 1,     ///< Neither on disk nor a member of its folder's archive.
-  kNoSize = 2,       ///< The size on disk cannot be obtained.
-  kNoMemory = 3,     ///< No memory for the block, or a file too large to have one.
+  kRead = 0,        ///< The image holds the file.
+  kEmptyName = -1,  ///< The name is empty; the image is unchanged.
+  kNotFound = 1,    ///< Neither on disk nor a member of its folder's archive.
+  kNoSize = 2,      ///< The size on disk cannot be obtained.
+  kNoMemory = 3,    ///< No memory for the block, or a file too large to have one.
   /// Reading the data failed (also a member outside its archive, or a
   /// compressed member that ends early).
   kReadFailed = 4,
@@ -27,13 +27,20 @@ enum class ReadResult : std::int32_t {
 /// "closing failed"; "unknown" for a code that is none of them.
 constexpr std::string_view ReadResultName(ReadResult result) {
   switch (result) {
-    case ReadResult::kRead: return "read";
-    case ReadResult::kEmptyName: return "empty name";
-    case ReadResult::kNotFound: return "not found";
-    case ReadResult::kNoSize: return "size unknown";
-    case ReadResult::kNoMemory: return "no memory";
-    case ReadResult::kReadFailed: return "reading failed";
-    case ReadResult::kCloseFailed: return "closing failed";
+    case ReadResult::kRead:
+      return "read";
+    case ReadResult::kEmptyName:
+      return "empty name";
+    case ReadResult::kNotFound:
+      return "not found";
+    case ReadResult::kNoSize:
+      return "size unknown";
+    case ReadResult::kNoMemory:
+      return "no memory";
+    case ReadResult::kReadFailed:
+      return "reading failed";
+    case ReadResult::kCloseFailed:
+      return "closing failed";
   }
   return "unknown";
 }
@@ -54,10 +61,14 @@ enum class WriteResult : std::int32_t {
 /// "unknown" for a code that is none of them.
 constexpr std::string_view WriteResultName(WriteResult result) {
   switch (result) {
-    case WriteResult::kWritten: return "written";
-    case WriteResult::kCannotCreate: return "cannot be created";
-    case WriteResult::kWriteFailed: return "writing failed";
-    case WriteResult::kNotPutInPlace: return "could not be put in place";
+    case WriteResult::kWritten:
+      return "written";
+    case WriteResult::kCannotCreate:
+      return "cannot be created";
+    case WriteResult::kWriteFailed:
+      return "writing failed";
+    case WriteResult::kNotPutInPlace:
+      return "could not be put in place";
   }
   return "unknown";
 }

@@ -1,9 +1,9 @@
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
-#include "dusk/file/file.h"
 #include "dusk/base/alloc.h"
+#include "dusk/file/file.h"
 
 namespace dusk {
 namespace {
@@ -20,8 +20,8 @@ constexpr std::size_t kChainLimit = 256;
 constexpr std::int32_t kNone = -1;
 
 std::uint32_t Hash(const std::uint8_t* p) {
-  std::uint32_t v = p[0] | static_cast<std::uint32_t>(p[1]) << 8 |
-                    static_cast<std::uint32_t>(p[2]) << 16;
+  std::uint32_t v =
+      p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16;
   return (v * 2654435761u) >> (32 - kHashBits);
 }
 

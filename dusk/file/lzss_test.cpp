@@ -41,12 +41,13 @@ TEST(LzssDecoderTest, DecodesTheDocumentedStreams) {
       {"stops inside a reference", {0x01, 'A', 0xEE, 0xF3}, 3, Bytes(3, 'A')},
       {"stops inside a group", {0xFF, 'A', 'B', 'C', 'D'}, 2, Str("AB")},
       {"flags reload after eight items",
-       {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'}, 9, Str("123456789")},
+       {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'},
+       9,
+       Str("123456789")},
       {"reference of 18", {0x01, 'x', 0xEE, 0xFF}, 19, Bytes(19, 'x')},
       // Position 0x0FFF read three times wraps to 0 and 1: all zero bytes.
       {"reference wraps the window", {0x00, 0xFF, 0xF0}, 3, Bytes(3, 0)},
-      {"copy of earlier literals",
-       {0x07, 'a', 'b', 'c', 0xEE, 0xF0}, 6, Str("abcabc")},
+      {"copy of earlier literals", {0x07, 'a', 'b', 'c', 0xEE, 0xF0}, 6, Str("abcabc")},
   };
   for (const DecodeCase& c : cases) {
     for (bool bounded : {false, true}) {

@@ -99,7 +99,8 @@ std::string NormalizePathFrom(std::string_view name, std::string base) {
         rest.remove_prefix(3);
       } else if (StartsWith(rest, ".\\") || StartsWith(rest, "./")) {
         rest.remove_prefix(2);
-      } else if (!rest.empty() && !platform::IsLeadByte(page, static_cast<unsigned char>(rest[0])) &&
+      } else if (!rest.empty() &&
+                 !platform::IsLeadByte(page, static_cast<unsigned char>(rest[0])) &&
                  IsSeparator(rest[0])) {
         rest.remove_prefix(1);
       } else {

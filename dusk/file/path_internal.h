@@ -20,7 +20,6 @@ std::string NormalizePathFrom(std::string_view name, std::string base);
 // C:\game\bg\title.bmp is title.bmp in C:\game\bg.dat. The POSIX root's
 // archive is \.dat at the root (the drive-root rule would give a name
 // relative to the current folder).
-void ArchiveLookupNames(const std::string& path, std::string& archiveName,
-                        std::string& memberName);
+void ArchiveLookupNames(const std::string& path, std::string& archiveName, std::string& memberName);
 
 }  // namespace dusk

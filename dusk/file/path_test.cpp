@@ -170,12 +170,8 @@ TEST(ToLowerCaseTest, MapsAsciiLettersOnly) {
 TEST(CurrentFolderTest, EndsWithOneSeparator) {
   CodePageScope cp(CodePage::kCp932);
   const PathCase cases[] = {
-      {"C:\\work", "C:\\work\\"},
-      {"C:\\", "C:\\"},
-      {"/", "/"},
-      {"/home/u", "/home/u\\"},
-      {"C:\\\x95\x5C", "C:\\\x95\x5C\\"},
-      {"", ""},
+      {"C:\\work", "C:\\work\\"},         {"C:\\", "C:\\"}, {"/", "/"}, {"/home/u", "/home/u\\"},
+      {"C:\\\x95\x5C", "C:\\\x95\x5C\\"}, {"", ""},
   };
   for (const PathCase& c : cases) EXPECT_EQ(FolderWithSeparator(c.in), c.out) << c.in;
 }

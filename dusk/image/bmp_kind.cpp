@@ -7,9 +7,9 @@
 
 #include "dusk/file/file.h"
 #include "dusk/image/codecs/kinds.h"
-#include "dusk/image/image.h"
 #include "dusk/image/codecs/picture.h"
 #include "dusk/image/dib_render.h"
+#include "dusk/image/image.h"
 
 namespace dusk {
 namespace {
@@ -42,11 +42,16 @@ bool Acceptable(const platform::DibFormat& f, std::size_t pixelBytes) {
 // end of the 256 are the hardware palette's.
 std::uint32_t PaletteColors(std::uint16_t bitCount) {
   switch (bitCount) {
-    case 1: return 2;
-    case 2: return 4;
-    case 4: return 16;
-    case 8: return 236;
-    default: return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    case 4:
+      return 16;
+    case 8:
+      return 236;
+    default:
+      return 0;
   }
 }
 
@@ -84,9 +89,9 @@ std::int32_t ImageDecoder::GetBmpSize(std::int32_t* width, std::int32_t* height)
 std::int32_t ImageDecoder::DrawBmp(platform::DeviceContext* dc) {
   std::int32_t width = 0, height = 0;
   GetSize(&width, &height);
-  const std::int32_t lines = platform::SetDiBitsToDevice(
-      dc, 0, 0, width, height, 0, 0, 0, height, pixelBits_, pixelSize_, infoHeader_, infoSize_,
-      platform::kDibRgbColors);
+  const std::int32_t lines =
+      platform::SetDiBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixelBits_, pixelSize_,
+                                  infoHeader_, infoSize_, platform::kDibRgbColors);
   return lines != 0 ? 0 : 1;
 }
 

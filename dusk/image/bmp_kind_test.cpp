@@ -252,8 +252,7 @@ TEST(BmpKindTest, LayoutsOutsideTheFileAreRefused) {
       {"pixel offset far past the file", offset(0xFFFFFFF0u), false},
       {"pixel offset inside the header", offset(40), false},
       {"pixel offset 0", offset(0), false},
-      {"color table past the pixel offset",
-       with([](Bmp& b) {
+      {"color table past the pixel offset", with([](Bmp& b) {
          b.bitCount = 8;
          b.table = {1, 2};
          b.pixels.assign(1024, 0);
@@ -263,8 +262,7 @@ TEST(BmpKindTest, LayoutsOutsideTheFileAreRefused) {
       {"negative width", with([](Bmp& b) { b.width = -2; }), false},
       {"JPEG inside", with([](Bmp& b) { b.compression = 4; }), false},
       {"24-bit bit fields", with([](Bmp& b) { b.compression = 3; }), false},
-      {"RLE8 top-down",
-       with([](Bmp& b) {
+      {"RLE8 top-down", with([](Bmp& b) {
          b.bitCount = 8;
          b.compression = 1;
          b.height = -2;
@@ -272,8 +270,7 @@ TEST(BmpKindTest, LayoutsOutsideTheFileAreRefused) {
          b.table = {0};
        }),
        false},
-      {"surface wider than 32-bit pitches",
-       with([](Bmp& b) {
+      {"surface wider than 32-bit pitches", with([](Bmp& b) {
          b.bitCount = 8;
          b.compression = 1;
          b.width = 0x20000000;
@@ -282,8 +279,7 @@ TEST(BmpKindTest, LayoutsOutsideTheFileAreRefused) {
          b.table = {0};
        }),
        false},
-      {"surface block beyond 32 bits",
-       with([](Bmp& b) {
+      {"surface block beyond 32 bits", with([](Bmp& b) {
          b.bitCount = 8;
          b.compression = 1;
          b.width = 23171;

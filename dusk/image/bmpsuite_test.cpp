@@ -36,9 +36,10 @@ std::vector<Pixel32> Reference() {
 }
 
 TEST(BmpSuiteTest, EveryGoodFileLoadsAtItsSize) {
-  const std::map<std::string, std::pair<int, int>> sizes = {
-      {"pal8nonsquare.bmp", {127, 32}}, {"pal8w124.bmp", {124, 61}},
-      {"pal8w125.bmp", {125, 62}},      {"pal8w126.bmp", {126, 63}}};
+  const std::map<std::string, std::pair<int, int>> sizes = {{"pal8nonsquare.bmp", {127, 32}},
+                                                            {"pal8w124.bmp", {124, 61}},
+                                                            {"pal8w125.bmp", {125, 62}},
+                                                            {"pal8w126.bmp", {126, 63}}};
   int files = 0;
   for (const auto& entry : fs::directory_iterator(Good())) {
     const std::string name = entry.path().filename().string();
@@ -117,8 +118,8 @@ TEST(BmpSuiteTest, OneBitFilesShareTheirPattern) {
 // folder may also be given in DUSK_TESTDATA).
 TEST(BmpSuiteTest, BrokenAndQuestionableFilesLoadOrFail) {
   std::vector<fs::path> files;
-  for (const auto& entry :
-       fs::directory_iterator(fs::path(DUSK_SOURCE_DIR) / "fuzz" / "corpus" / "bmp_decoder_fuzzer")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(DUSK_SOURCE_DIR) / "fuzz" / "corpus" /
+                                                  "bmp_decoder_fuzzer")) {
     files.push_back(entry.path());
   }
   const char* env = std::getenv("DUSK_TESTDATA");

@@ -2,11 +2,11 @@
 // dispatch of GetSize and Draw to the active kind, release, and the factory.
 #include <mutex>
 
+#include "dusk/base/alloc.h"
 #include "dusk/file/file.h"
+#include "dusk/image/codecs/picture.h"
 #include "dusk/image/image.h"
 #include "dusk/image/plugin_calls.h"
-#include "dusk/base/alloc.h"
-#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "dusk/image/image.h"
 #include "dusk/image/codecs/picture.h"
+#include "dusk/image/image.h"
 
 namespace dusk {
 namespace {
@@ -18,8 +18,8 @@ std::uint32_t BitmapAlphaMask(const platform::DibFormat& f, const std::uint8_t* 
                               std::size_t infoSize) {
   if (f.bitCount != 32) return 0;
   if (f.compression == platform::kBiRgb) return 0xFF000000u;
-  const bool masked = f.compression == platform::kBiBitfields ||
-                      f.compression == platform::kBiAlphaBitfields;
+  const bool masked =
+      f.compression == platform::kBiBitfields || f.compression == platform::kBiAlphaBitfields;
   const bool hasField = f.headerSize >= 56 || f.compression == platform::kBiAlphaBitfields;
   if (!masked || !hasField || infoSize < kAlphaMaskOffset + 4) return 0;
   return platform::ReadLe32(info + kAlphaMaskOffset);
@@ -121,8 +121,9 @@ std::int32_t ImageDecoder::ApplyAlpha(Pixel32* dest, std::int32_t pitch) const {
     return DrawOverWhite(*picture_, width, height,
                          [&](const Pixel32* white) {
                            for (std::int32_t y = 0; y < height; ++y) {
-                             UnblendTwoDrawings(reinterpret_cast<Pixel32*>(out + y * std::size_t(pitch)),
-                                                white + y * std::size_t(width), std::size_t(width));
+                             UnblendTwoDrawings(
+                                 reinterpret_cast<Pixel32*>(out + y * std::size_t(pitch)),
+                                 white + y * std::size_t(width), std::size_t(width));
                            }
                          })
                ? 0
@@ -142,7 +143,8 @@ std::int32_t ImageDecoder::ApplyAlpha(Pixel32* dest, std::int32_t pitch) const {
   bool any = false;
   for (std::int64_t y = 0; y < height && !any; ++y) {
     const std::uint8_t* in = storedRow(y);
-    for (std::int32_t x = 0; x < width && !any; ++x) any = (platform::ReadLe32(in + 4 * x) & mask) != 0;
+    for (std::int32_t x = 0; x < width && !any; ++x)
+      any = (platform::ReadLe32(in + 4 * x) & mask) != 0;
   }
   // Writers that leave the top byte 0 mean an opaque picture.
   if (!any) return 1;

@@ -15,8 +15,8 @@ using Pixels = std::vector<Pixel32>;
 Bytes SmallBmp() {
   // 1 x 1, 24 bits, one red pixel.
   Bytes b(58, 0);
-  const std::pair<int, std::uint8_t> fields[] = {{0, 'B'}, {1, 'M'},  {2, 58}, {10, 54}, {14, 40},
-                                                 {18, 1},  {22, 1},   {26, 1}, {28, 24}, {56, 0xFF}};
+  const std::pair<int, std::uint8_t> fields[] = {{0, 'B'}, {1, 'M'}, {2, 58}, {10, 54}, {14, 40},
+                                                 {18, 1},  {22, 1},  {26, 1}, {28, 24}, {56, 0xFF}};
   for (auto [at, value] : fields) b[at] = value;
   return b;
 }
@@ -108,7 +108,8 @@ TEST(DecoderTest, ReleaseEmptiesEveryKind) {
 
 TEST(DecoderTest, TruncatedOrCorruptPicturesFailToLoad) {
   Bytes noise(16 * 16 * 4);
-  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
+  for (std::size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
   const Bytes png = platform::testing::EncodePng(noise, 16, 16);
   const Bytes jpeg = platform::testing::EncodeJpeg(Bytes(16 * 16 * 3, 128), 16, 16, 90);
   Bytes corruptPng = png;
@@ -140,8 +141,8 @@ TEST(DecoderTest, SamplePhotosDrawTheirDecodedPixels) {
   const Bytes rgba = platform::testing::DecodeJpegRgba(jpeg, rocket.width, rocket.height);
   ASSERT_EQ(rgba.size(), rocket.pixels.size() * 4);
   for (std::size_t i = 0; i < rocket.pixels.size(); ++i) {
-    const Pixel32 expected = (Pixel32{rgba[4 * i]} << 16) | (Pixel32{rgba[4 * i + 1]} << 8) |
-                             rgba[4 * i + 2];
+    const Pixel32 expected =
+        (Pixel32{rgba[4 * i]} << 16) | (Pixel32{rgba[4 * i + 1]} << 8) | rgba[4 * i + 2];
     ASSERT_EQ(rocket.pixels[i], expected) << i;
   }
   const Bytes png = testing::ReadBytes(dir / "palette_gray.png");
@@ -154,7 +155,8 @@ TEST(DecoderTest, SamplePhotosDrawTheirDecodedPixels) {
     auto over = [&](int c) { return (std::uint32_t{grayRgba[4 * i + c]} * a + 127) / 255; };
     ASSERT_EQ(gray.pixels[i], (over(0) << 16) | (over(1) << 8) | over(2)) << i;
   }
-  const testing::Decoded gif = testing::Decode(testing::ReadBytes(dir / "no_time_for_that_tiny.gif"));
+  const testing::Decoded gif =
+      testing::Decode(testing::ReadBytes(dir / "no_time_for_that_tiny.gif"));
   EXPECT_EQ(gif.result, 0);
   EXPECT_GT(gif.width, 0);
 }

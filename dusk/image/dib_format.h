@@ -13,7 +13,7 @@ namespace dusk::platform {
 struct DibFormat {
   std::uint32_t headerSize = 0;  // 12 (core header), 40, 52, 56, 108 or 124
   std::int32_t width = 0;
-  std::int32_t height = 0;       // as stored: negative means top-down rows
+  std::int32_t height = 0;  // as stored: negative means top-down rows
   std::uint16_t planes = 0;
   std::uint16_t bitCount = 0;
   std::uint32_t compression = 0;  // always 0 (BI_RGB) for the core header

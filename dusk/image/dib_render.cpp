@@ -6,10 +6,10 @@
 #include <array>
 #include <bit>
 
-#include "dusk/platform/bitmap.h"
-#include "dusk/platform/bitmap_internal.h"
 #include "dusk/image/dib_format.h"
 #include "dusk/image/dib_render.h"
+#include "dusk/platform/bitmap.h"
+#include "dusk/platform/bitmap_internal.h"
 
 namespace dusk::platform {
 namespace {
@@ -53,9 +53,7 @@ struct Channel {
     int kept = bits - drop;
     for (std::uint32_t v = 0; v < (1u << kept); ++v) widened[v] = Widen(v, kept);
   }
-  std::uint32_t Of(std::uint32_t pixel) const {
-    return widened[((pixel & mask) >> shift) >> drop];
-  }
+  std::uint32_t Of(std::uint32_t pixel) const { return widened[((pixel & mask) >> shift) >> drop]; }
 };
 
 struct Bitfields {

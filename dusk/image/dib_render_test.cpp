@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dusk/platform/bitmap.h"
 #include "dusk/image/dib_render.h"
+#include "dusk/platform/bitmap.h"
 
 namespace dusk::platform {
 namespace {
@@ -66,8 +66,8 @@ class Canvas {
   DeviceContext* dc() const { return dc_.get(); }
 
   std::int32_t Draw(const Bytes& info, const Bytes& bits) const {
-    return SetDiBitsToDevice(dc(), 0, 0, w_, h_, 0, 0, 0, h_, bits.data(), bits.size(),
-                             info.data(), info.size(), kDibRgbColors);
+    return SetDiBitsToDevice(dc(), 0, 0, w_, h_, 0, 0, 0, h_, bits.data(), bits.size(), info.data(),
+                             info.size(), kDibRgbColors);
   }
 
   Pixels Read() const {
@@ -99,20 +99,28 @@ TEST(DibRenderTest, IndexedDepthsUseTheColorTable) {
     Bytes stored;  // bottom row first, rows padded to 4 bytes
     Pixels expected;
   } cases[] = {
-      {"1 bit, 9 wide", 1, 9, {kA, kB},
+      {"1 bit, 9 wide",
+       1,
+       9,
+       {kA, kB},
        {0x5E, 0x00, 0, 0, /* top */ 0xA1, 0x80, 0, 0},
        {kB, kA, kB, kA, kA, kA, kA, kB, kB,  //
         kA, kB, kA, kB, kB, kB, kB, kA, kA}},
-      {"4 bits, index past the table", 4, 3, {kA, kB, kC, kD},
+      {"4 bits, index past the table",
+       4,
+       3,
+       {kA, kB, kC, kD},
        {0xF0, 0x10, 0, 0, 0x12, 0x30, 0, 0},
        {kB, kC, kD, 0, kA, kB}},
-      {"8 bits", 8, 3, {kA, kB, kC},
-       {2, 1, 255, 0, 0, 1, 2, 0},
-       {kA, kB, kC, kC, kB, 0}},
+      {"8 bits", 8, 3, {kA, kB, kC}, {2, 1, 255, 0, 0, 1, 2, 0}, {kA, kB, kC, kC, kB, 0}},
   };
   for (const Case& c : cases) {
     Canvas canvas(c.w, 2, kKeep);
-    EXPECT_EQ(canvas.Draw(Info(c.w, 2, c.bpp, kBiRgb, c.palette, 40, {}, static_cast<std::uint32_t>(c.palette.size())), c.stored), 2) << c.name;
+    EXPECT_EQ(canvas.Draw(Info(c.w, 2, c.bpp, kBiRgb, c.palette, 40, {},
+                               static_cast<std::uint32_t>(c.palette.size())),
+                          c.stored),
+              2)
+        << c.name;
     EXPECT_EQ(canvas.Read(), c.expected) << c.name;
   }
 }
@@ -135,16 +143,25 @@ TEST(DibRenderTest, DirectColorFormatsWidenByBitReplication) {
   const std::vector<std::uint32_t> m1010 = {0x3FF00000, 0x000FFC00, 0x000003FF};
   const Case cases[] = {
       {"16-bit 5-5-5", Info(4, 1, 16), row555, {0xFFFFFF, 0xDE0000, 0x000000, 0x000800}},
-      {"16-bit 5-6-5 masks after the header", Info(4, 1, 16, kBiBitfields, m565), row565,
+      {"16-bit 5-6-5 masks after the header",
+       Info(4, 1, 16, kBiBitfields, m565),
+       row565,
        {0xFFFFFF, 0x008600, 0xFF0000, 0x000008}},
-      {"16-bit 5-6-5 masks in a 108-byte header", Info(4, 1, 16, kBiBitfields, {}, 108, m565),
-       row565, {0xFFFFFF, 0x008600, 0xFF0000, 0x000008}},
-      {"32-bit, fourth byte ignored", Info(4, 1, 32), row32,
+      {"16-bit 5-6-5 masks in a 108-byte header",
+       Info(4, 1, 16, kBiBitfields, {}, 108, m565),
+       row565,
+       {0xFFFFFF, 0x008600, 0xFF0000, 0x000008}},
+      {"32-bit, fourth byte ignored",
+       Info(4, 1, 32),
+       row32,
        {0x123456, 0x000000, 0xFFFFFF, 0x000001}},
       {"32-bit, a 124-byte header's masks unused without bit fields",
-       Info(4, 1, 32, kBiRgb, {}, 124, {0xFF, 0xFF00, 0xFF0000}), row32,
+       Info(4, 1, 32, kBiRgb, {}, 124, {0xFF, 0xFF00, 0xFF0000}),
+       row32,
        {0x123456, 0x000000, 0xFFFFFF, 0x000001}},
-      {"32-bit 10-10-10 keeps the top 8 bits", Info(4, 1, 32, kBiBitfields, m1010), row1010,
+      {"32-bit 10-10-10 keeps the top 8 bits",
+       Info(4, 1, 32, kBiBitfields, m1010),
+       row1010,
        {0xFF8000, 0x000000, 0x000000, 0x0000FF}},
       {"24-bit", Info(4, 1, 24), row24, {0x123456, 0xFFFFFF, 0xFF0000, 0x030201}},
   };
@@ -168,10 +185,15 @@ std::vector<OwnRendererCase> OwnRendererCases() {
   Bytes row4444;
   for (std::uint32_t v : {0x0A00u, 0xF0F1u, 0x000Fu, 0x1234u}) Put16(row4444, v);
   return {
-      {"2 bits", 3, Info(3, 1, 2, kBiRgb, {kA, kB, kC, kD}, 40, {}, 4), {0xE4, 0, 0, 0},
+      {"2 bits",
+       3,
+       Info(3, 1, 2, kBiRgb, {kA, kB, kC, kD}, 40, {}, 4),
+       {0xE4, 0, 0, 0},
        {kD, kC, kB}},
-      {"16-bit 4-4-4-4 with alpha mask", 4,
-       Info(4, 1, 16, kBiAlphaBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000}), row4444,
+      {"16-bit 4-4-4-4 with alpha mask",
+       4,
+       Info(4, 1, 16, kBiAlphaBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000}),
+       row4444,
        {0xAA0000, 0x00FF11, 0x0000FF, 0x223344}},
   };
 }
@@ -222,13 +244,13 @@ TEST(DibRenderTest, CoreHeaderWithThreeByteColorsAndAShortTable) {
 TEST(DibRenderTest, Rle8RunsLiteralsMovesAndSkippedPixels) {
   const std::vector<std::uint32_t> palette = {kA, kB, kC, kD};
   const Bytes stream = {
-      6, 1,                // bottom row: a run wider than the row is cut, not wrapped
-      0, 0,                // end of line
-      0, 3, 2, 3, 1, 0,    // three literal indices, padded to an even count
-      0, 2, 0, 1,          // move up one row
-      1, 2,                // one pixel at column 3 of the top row
-      0, 1,                // end of bitmap
-      5, 3,                // never read
+      6, 1,              // bottom row: a run wider than the row is cut, not wrapped
+      0, 0,              // end of line
+      0, 3, 2, 3, 1, 0,  // three literal indices, padded to an even count
+      0, 2, 0, 1,        // move up one row
+      1, 2,              // one pixel at column 3 of the top row
+      0, 1,              // end of bitmap
+      5, 3,              // never read
   };
   Canvas canvas(4, 3, kKeep);
   EXPECT_EQ(canvas.Draw(Info(4, 3, 8, kBiRle8, palette, 40, {}, 4), stream), 3);
@@ -240,11 +262,10 @@ TEST(DibRenderTest, Rle8RunsLiteralsMovesAndSkippedPixels) {
 TEST(DibRenderTest, Rle4NibblesAndAStreamThatEndsEarly) {
   const std::vector<std::uint32_t> palette = {kA, kB, kC, kD};
   const Bytes stream = {
-      5, 0x12,               // 1, 2, 1, 2, 1
-      0, 0,
-      0, 3, 0x30, 0x10,      // literals 3, 0, 1
-      0, 2, 1, 0,            // move right one column
-      0, 5, 0x12, 0x33,      // five literals, but the stream ends inside them
+      5, 0x12,                          // 1, 2, 1, 2, 1
+      0, 0,    0,    3,    0x30, 0x10,  // literals 3, 0, 1
+      0, 2,    1,    0,                 // move right one column
+      0, 5,    0x12, 0x33,              // five literals, but the stream ends inside them
   };
   Canvas canvas(5, 2, kKeep);
   EXPECT_EQ(canvas.Draw(Info(5, 2, 4, kBiRle4, palette, 40, {}, 4), stream), 2);
@@ -263,10 +284,10 @@ TEST(DibRenderTest, ReadsNothingPastTheBuffers) {
 
   Bytes full = Info(1, 1, 8, kBiRgb, std::vector<std::uint32_t>(256, kA));
   const Bytes cutInfos[] = {
-      Bytes(full.begin(), full.end() - 1),                       // color table cut
-      Bytes(full.begin(), full.begin() + 39),                    // header cut
-      Info(1, 1, 16, kBiBitfields, {0xF800, 0x07E0}),            // a mask missing
-      Info(1, 1, 8, kBiRgb, {kA, kB}),                           // 256 colors declared
+      Bytes(full.begin(), full.end() - 1),             // color table cut
+      Bytes(full.begin(), full.begin() + 39),          // header cut
+      Info(1, 1, 16, kBiBitfields, {0xF800, 0x07E0}),  // a mask missing
+      Info(1, 1, 8, kBiRgb, {kA, kB}),                 // 256 colors declared
   };
   for (const Bytes& info : cutInfos) {
     Canvas c(1, 1, kKeep);
@@ -344,7 +365,9 @@ TEST(DibRenderTest, PlacementClipsToPictureDestinationAndScanLines) {
       {"moved left and up", {-1, -2, 3, 3, 0, 0, 0, 3}, 3, {8, 9, k, k, k, k, k, k, k}},
       {"source offset", {0, 0, 2, 2, 1, 1, 0, 3}, 3, {5, 6, k, 8, 9, k, k, k, k}},
       {"middle scan line only", {0, 0, 3, 3, 0, 0, 1, 1}, 1, {k, k, k, 4, 5, 6, k, k, k}},
-      {"scan lines past the picture are cut", {0, 0, 3, 3, 0, 0, 2, 5}, 1,
+      {"scan lines past the picture are cut",
+       {0, 0, 3, 3, 0, 0, 2, 5},
+       1,
        {1, 2, 3, k, k, k, k, k, k}},
       {"no scan line", {0, 0, 3, 3, 0, 0, 3, 1}, 0, Pixels(9, k)},
       {"zero size draws nothing", {0, 0, 0, 0, 0, 0, 0, 3}, 3, Pixels(9, k)},

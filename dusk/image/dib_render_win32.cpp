@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "dusk/base/alloc.h"
-#include "dusk/platform/bitmap.h"
 #include "dusk/image/dib_format.h"
 #include "dusk/image/dib_render.h"
+#include "dusk/platform/bitmap.h"
 
 namespace dusk::platform {
 namespace {
@@ -77,8 +77,7 @@ std::int32_t SetDiBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32
   if (usage != kDibRgbColors || !ParseDibHeader(header, infoSize, &f) || !IsDrawableDib(f)) {
     return 0;
   }
-  if (ViewSelectedBitmap(dc).bits == nullptr || startScan < 0 || numScans <= 0 ||
-      data == nullptr) {
+  if (ViewSelectedBitmap(dc).bits == nullptr || startScan < 0 || numScans <= 0 || data == nullptr) {
     return 0;
   }
   std::int64_t scanEnd = std::min<std::int64_t>(std::int64_t{startScan} + numScans, f.Rows());
@@ -91,17 +90,17 @@ std::int32_t SetDiBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32
   std::unique_ptr<std::uint8_t[]> paddedInfo = PaddedInfo(header, infoSize, f);
   PixelData pixels;
   if (!paddedInfo || !PreparePixels(f, scanLines, data, bitsSize, &pixels)) return 0;
-  if (IsRle(f)) PutLe32(paddedInfo.get() + kSizeImageOffset, static_cast<std::uint32_t>(pixels.size));
+  if (IsRle(f))
+    PutLe32(paddedInfo.get() + kSizeImageOffset, static_cast<std::uint32_t>(pixels.size));
 
   // GDI counts the source rows of a bottom-up picture from its bottom row.
   std::int64_t ySrcGdi = f.TopDown() ? ySrc : f.Rows() - ySrc - height;
   if (ySrcGdi < INT32_MIN || ySrcGdi > INT32_MAX) return 0;
-  int drawn = ::SetDIBitsToDevice(reinterpret_cast<HDC>(dc), xDest, yDest,
-                                  static_cast<DWORD>(width), static_cast<DWORD>(height), xSrc,
-                                  static_cast<int>(ySrcGdi),
-                                  static_cast<UINT>(startScan), static_cast<UINT>(scanLines),
-                                  pixels.bits, reinterpret_cast<const BITMAPINFO*>(paddedInfo.get()),
-                                  DIB_RGB_COLORS);
+  int drawn =
+      ::SetDIBitsToDevice(reinterpret_cast<HDC>(dc), xDest, yDest, static_cast<DWORD>(width),
+                          static_cast<DWORD>(height), xSrc, static_cast<int>(ySrcGdi),
+                          static_cast<UINT>(startScan), static_cast<UINT>(scanLines), pixels.bits,
+                          reinterpret_cast<const BITMAPINFO*>(paddedInfo.get()), DIB_RGB_COLORS);
   return drawn == 0 ? 0 : static_cast<std::int32_t>(scanLines);
 }
 

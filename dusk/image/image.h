@@ -24,12 +24,12 @@
 #include <memory>
 #include <string>
 
+#include "dusk/base/types.h"
 #include "dusk/image/codecs/kinds.h"
+#include "dusk/image/dib_format.h"
 #include "dusk/image/plugin_abi.h"
 #include "dusk/platform/bitmap.h"
-#include "dusk/image/dib_format.h"
 #include "dusk/platform/dynlib.h"
-#include "dusk/base/types.h"
 
 namespace dusk {
 
@@ -46,7 +46,7 @@ struct PaletteEntry {
   std::uint8_t blue = 0;
   std::uint8_t flags = 0;
 };
-inline constexpr std::uint8_t kPaletteExplicit = 2;             // red + 256 x green is a hardware index
+inline constexpr std::uint8_t kPaletteExplicit = 2;  // red + 256 x green is a hardware index
 inline constexpr std::uint8_t kPaletteReservedNoCollapse = 5;
 
 class ImageDecoder {

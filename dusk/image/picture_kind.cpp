@@ -1,10 +1,10 @@
 // The picture kind: the files of the kinds with a decoder (codecs/kinds.h:
 // JPEG, PNG and GIF) through the picture loader. Sizes pass through HIMETRIC units and the screen's resolution, as
 // the platform's picture objects measure themselves.
-#include "dusk/file/file.h"
-#include "dusk/image/image.h"
 #include "dusk/base/muldiv.h"
+#include "dusk/file/file.h"
 #include "dusk/image/codecs/picture.h"
+#include "dusk/image/image.h"
 
 namespace dusk {
 namespace {
@@ -32,8 +32,8 @@ std::int32_t ImageDecoder::GetPictureSize(std::int32_t* width, std::int32_t* hei
   platform::UniqueScreenDc screen(platform::GetScreenDc());
   *width = platform::MulDiv(*width, platform::GetDeviceCaps(screen.get(), platform::kLogPixelsX),
                             kHimetricPerInch);
-  *height = platform::MulDiv(
-      *height, platform::GetDeviceCaps(screen.get(), platform::kLogPixelsY), kHimetricPerInch);
+  *height = platform::MulDiv(*height, platform::GetDeviceCaps(screen.get(), platform::kLogPixelsY),
+                             kHimetricPerInch);
   return 0;
 }
 

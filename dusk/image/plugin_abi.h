@@ -72,19 +72,18 @@ enum { DUSK_PLUGIN_IN_MEMORY = 1 };
 /** What GetPictureInfo fills. The host reads width and height; text_info is
  * null or a block of text about the picture, which the host frees. */
 typedef struct DuskPluginPictureInfo {
-  int32_t left;         /**< Position of the picture; not used by the host. */
-  int32_t top;          /**< Position of the picture; not used by the host. */
-  int32_t width;        /**< Width in pixels. */
-  int32_t height;       /**< Height in pixels. */
-  uint16_t x_density;   /**< Horizontal pixels per unit; not used by the host. */
-  uint16_t y_density;   /**< Vertical pixels per unit; not used by the host. */
-  int16_t color_depth;  /**< Bits per pixel; not used by the host. */
-  void* text_info;      /**< Null, or a block of text the host frees. */
+  int32_t left;        /**< Position of the picture; not used by the host. */
+  int32_t top;         /**< Position of the picture; not used by the host. */
+  int32_t width;       /**< Width in pixels. */
+  int32_t height;      /**< Height in pixels. */
+  uint16_t x_density;  /**< Horizontal pixels per unit; not used by the host. */
+  uint16_t y_density;  /**< Vertical pixels per unit; not used by the host. */
+  int16_t color_depth; /**< Bits per pixel; not used by the host. */
+  void* text_info;     /**< Null, or a block of text the host frees. */
 } DuskPluginPictureInfo;
 
 /** Never passed by this host; declared for completeness of the interface. */
-typedef int32_t(DUSK_PLUGIN_CALL* DuskPluginProgress)(int32_t done, int32_t total,
-                                                      intptr_t data);
+typedef int32_t(DUSK_PLUGIN_CALL* DuskPluginProgress)(int32_t done, int32_t total, intptr_t data);
 
 /** The type of IsSupported: nonzero when the plug-in decodes the file whose
  * first DUSK_PLUGIN_HEADER_BYTES bytes are at data; name is always null. */
@@ -93,16 +92,14 @@ typedef int32_t(DUSK_PLUGIN_CALL DuskIsSupportedFn)(const char* name, const void
 /** The type of GetPictureInfo: fills info for the file of length bytes at
  * buffer (flag DUSK_PLUGIN_IN_MEMORY); 0 on success. */
 typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureInfoFn)(const char* buffer, int32_t length,
-                                                       uint32_t flag,
-                                                       DuskPluginPictureInfo* info);
+                                                       uint32_t flag, DuskPluginPictureInfo* info);
 
 /** The type of GetPicture: decodes the file of length bytes at buffer into
  * the info block and the pixel block described above; 0 on success. The
  * host passes no progress callback. */
 typedef int32_t(DUSK_PLUGIN_CALL DuskGetPictureFn)(const char* buffer, int32_t length,
                                                    uint32_t flag, void** info_block,
-                                                   void** pixel_block,
-                                                   DuskPluginProgress progress,
+                                                   void** pixel_block, DuskPluginProgress progress,
                                                    intptr_t progress_data);
 
 /** A block of size bytes of the kind the host frees; null without memory.

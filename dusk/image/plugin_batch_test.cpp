@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dusk/batch/batch.h"
-#include "tests/support/plugin_test_folder.h"
 #include "dusk/platform/codepage.h"
+#include "tests/support/plugin_test_folder.h"
 
 namespace dusk {
 namespace {

@@ -5,11 +5,11 @@
 #include <mutex>
 #include <string>
 
+#include "dusk/base/picture_size.h"
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
 #include "dusk/image/plugin_blocks.h"
 #include "dusk/image/plugin_calls.h"
-#include "dusk/base/picture_size.h"
 
 namespace dusk {
 namespace {

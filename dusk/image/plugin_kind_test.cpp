@@ -15,10 +15,10 @@
 
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "tests/support/plugin_test_folder.h"
 #include "dusk/platform/bitmap.h"
 #include "dusk/platform/dynlib.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/plugin_test_folder.h"
 
 namespace dusk {
 namespace {
@@ -317,8 +317,8 @@ TEST_F(PluginKindTest, ReportedSizesThatNoPictureMayHaveGiveNoSize) {
   const std::uint64_t saved = PictureLimit();
   for (const Case& c : cases) {
     SetPictureLimit(c.limit);
-    const fs::path path = folder().Write(
-        "huge.liar", LiarFile({.reportWidth = c.width, .reportHeight = c.height}));
+    const fs::path path =
+        folder().Write("huge.liar", LiarFile({.reportWidth = c.width, .reportHeight = c.height}));
     Loaded loaded(path);
     ASSERT_EQ(loaded.result, 0) << c.what;
     std::int32_t w = -7, h = -7;

@@ -102,8 +102,8 @@ struct BitmapView {
   std::uint8_t* bits = nullptr;  // the top row
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::int32_t bitCount = 0;       // 24 or 32
-  std::ptrdiff_t rowStep = 0;      // bytes from one row to the next one below
+  std::int32_t bitCount = 0;   // 24 or 32
+  std::ptrdiff_t rowStep = 0;  // bytes from one row to the next one below
 };
 BitmapView ViewSelectedBitmap(DeviceContext* dc);
 

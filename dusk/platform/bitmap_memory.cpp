@@ -55,8 +55,8 @@ Bitmap* CreateDibSection(DeviceContext* dc, const BitmapInfoHeader& header, std:
   if (bits != nullptr) *bits = nullptr;
   if (dc == nullptr || bits == nullptr || usage != kDibRgbColors || header.size != 40 ||
       header.planes != 1 || header.compression != kBiRgb ||
-      (header.bitCount != 24 && header.bitCount != 32) || header.width <= 0 ||
-      header.height == 0 || header.height == std::numeric_limits<std::int32_t>::min()) {
+      (header.bitCount != 24 && header.bitCount != 32) || header.width <= 0 || header.height == 0 ||
+      header.height == std::numeric_limits<std::int32_t>::min()) {
     return nullptr;
   }
   std::int64_t rows = header.height < 0 ? -std::int64_t{header.height} : header.height;

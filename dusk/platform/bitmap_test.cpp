@@ -27,13 +27,13 @@ TEST_F(BitmapTest, SectionStridesAndTopDownRows) {
     std::uint16_t bitCount;
     std::ptrdiff_t stride;
   } cases[] = {
-      {1, 24, 4}, {2, 24, 8}, {3, 24, 12}, {4, 24, 12}, {5, 24, 16},
+      {1, 24, 4}, {2, 24, 8},  {3, 24, 12},     {4, 24, 12},     {5, 24, 16},
       {1, 32, 4}, {3, 32, 12}, {640, 24, 1920}, {640, 32, 2560},
   };
   for (const Case& c : cases) {
     void* bits = nullptr;
-    UniqueBitmap bitmap(CreateDibSection(screen_.get(), Header(c.width, -2, c.bitCount),
-                                         kDibRgbColors, &bits));
+    UniqueBitmap bitmap(
+        CreateDibSection(screen_.get(), Header(c.width, -2, c.bitCount), kDibRgbColors, &bits));
     ASSERT_NE(bitmap, nullptr);
     UniqueDc dc(CreateCompatibleDc(nullptr));
     ASSERT_EQ(SelectObject(dc.get(), bitmap.get()), nullptr);
@@ -96,11 +96,16 @@ TEST_F(BitmapTest, SectionsThatCannotBeCreated) {
   BitmapInfoHeader planes = Header(2, -2, 32);
   planes.planes = 2;
   const BitmapInfoHeader cases[] = {
-      Header(0, -2, 32),           Header(2, 0, 32),           Header(-2, -2, 32),
-      Header(2, -2, 8),            Header(2, -2, 16),          coreSize,
-      rle,                         planes,
-      Header(0x20000000, -1, 32),  // width x 4 overflows
-      Header(0x4000, -0x8000, 32), // the block overflows
+      Header(0, -2, 32),
+      Header(2, 0, 32),
+      Header(-2, -2, 32),
+      Header(2, -2, 8),
+      Header(2, -2, 16),
+      coreSize,
+      rle,
+      planes,
+      Header(0x20000000, -1, 32),   // width x 4 overflows
+      Header(0x4000, -0x8000, 32),  // the block overflows
       Header(2, INT32_MIN, 32),
   };
   for (const BitmapInfoHeader& h : cases) {

@@ -43,8 +43,8 @@ bool IsAcceptedSection(const BitmapInfoHeader& h) {
     return false;
   }
   std::int64_t rows = h.height < 0 ? -std::int64_t{h.height} : h.height;
-  std::int64_t stride = h.bitCount == 32 ? std::int64_t{h.width} * 4
-                                         : (std::int64_t{h.width} * 3 + 3) / 4 * 4;
+  std::int64_t stride =
+      h.bitCount == 32 ? std::int64_t{h.width} * 4 : (std::int64_t{h.width} * 3 + 3) / 4 * 4;
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   return stride <= kMax && stride * rows <= kMax;
 }

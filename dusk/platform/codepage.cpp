@@ -8,7 +8,8 @@ namespace dusk::platform {
 CodePage CodePageFromCharset(std::string_view charset) {
   std::string name;
   for (char c : charset) {
-    if (c != '-' && c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" ||
       name == "MSKANJI") {

@@ -58,9 +58,9 @@ namespace dusk::platform {
 
 /// \cond
 struct CpuFeatures {
-  bool hasCpuid = false;     // the identification flag (EFLAGS bit 21) can be toggled
-  std::uint32_t edx = 0;     // CPUID function 1 feature bits, 0 without CPUID
-  bool avx2 = false;         // AVX2 instructions, and the system saves the 256-bit registers
+  bool hasCpuid = false;  // the identification flag (EFLAGS bit 21) can be toggled
+  std::uint32_t edx = 0;  // CPUID function 1 feature bits, 0 without CPUID
+  bool avx2 = false;      // AVX2 instructions, and the system saves the 256-bit registers
 };
 
 // Reads the processor once per call. On processors other than x86 it reports

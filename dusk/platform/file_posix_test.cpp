@@ -92,7 +92,8 @@ TEST_F(FileTest, OpenForReadTakesRegularFilesOnly) {
 // The files of the scratch folder, by name.
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -186,7 +187,8 @@ TEST_F(FileTest, PosixOnlyReplacementKeepsPermissionsAndReplacesLinks) {
   // A new file gets the permissions of any new file.
   std::ofstream(dir_ / "plain.bin") << "x";
   Replace(Name("fresh.bin"));
-  EXPECT_EQ(fs::status(dir_ / "fresh.bin").permissions(), fs::status(dir_ / "plain.bin").permissions());
+  EXPECT_EQ(fs::status(dir_ / "fresh.bin").permissions(),
+            fs::status(dir_ / "plain.bin").permissions());
 
   std::ofstream(dir_ / "elsewhere.bin") << "not to be written";
   fs::create_symlink(dir_ / "elsewhere.bin", dir_ / "link.bin");
@@ -213,12 +215,14 @@ TEST_F(FileTest, ReplacementsInOneFolderNeverShareATemporaryFile) {
   constexpr int kWriters = 40;
   std::vector<FileReplacement> writers(kWriters);
   for (int i = 0; i < kWriters; ++i) {
-    ASSERT_TRUE(writers[i].Begin(Name(i % 2 == 0 ? "same.bin" : ("own" + std::to_string(i)).c_str())));
+    ASSERT_TRUE(
+        writers[i].Begin(Name(i % 2 == 0 ? "same.bin" : ("own" + std::to_string(i)).c_str())));
     std::string text = std::to_string(i);
     ASSERT_TRUE(writers[i].Write(text.data(), static_cast<std::uint32_t>(text.size())));
   }
   EXPECT_EQ(Listing(dir_).size(), std::size_t{kWriters});
-  for (FileReplacement& writer : writers) EXPECT_EQ(writer.Commit(), FileReplacement::Result::kDone);
+  for (FileReplacement& writer : writers)
+    EXPECT_EQ(writer.Commit(), FileReplacement::Result::kDone);
   EXPECT_EQ(Contents(dir_ / "same.bin"), std::to_string(kWriters - 2));
   for (int i = 1; i < kWriters; i += 2) {
     EXPECT_EQ(Contents(dir_ / ("own" + std::to_string(i))), std::to_string(i));

@@ -133,8 +133,8 @@ bool File::Seek(std::uint64_t offset) {
   if (fd_ < 0 || offset > 0x7FFF'FFFF'FFFF'FFFFu) return false;
   LONG high = static_cast<LONG>(offset >> 32);
   SetLastError(NO_ERROR);
-  DWORD low = SetFilePointer(HandleOf(fd_), static_cast<LONG>(offset & 0xFFFF'FFFFu), &high,
-                             FILE_BEGIN);
+  DWORD low =
+      SetFilePointer(HandleOf(fd_), static_cast<LONG>(offset & 0xFFFF'FFFFu), &high, FILE_BEGIN);
   return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
 }
 

@@ -11,10 +11,14 @@ TEST(CodePageTest, CharsetNamesMapToCodePages) {
     const char* charset;
     CodePage page;
   } cases[] = {
-      {"SHIFT_JIS", CodePage::kCp932}, {"Shift_JIS", CodePage::kCp932},
-      {"SJIS", CodePage::kCp932},      {"CP932", CodePage::kCp932},
-      {"WINDOWS-31J", CodePage::kCp932}, {"UTF-8", CodePage::kSingleByte},
-      {"ANSI_X3.4-1968", CodePage::kSingleByte}, {"EUC-JP", CodePage::kSingleByte},
+      {"SHIFT_JIS", CodePage::kCp932},
+      {"Shift_JIS", CodePage::kCp932},
+      {"SJIS", CodePage::kCp932},
+      {"CP932", CodePage::kCp932},
+      {"WINDOWS-31J", CodePage::kCp932},
+      {"UTF-8", CodePage::kSingleByte},
+      {"ANSI_X3.4-1968", CodePage::kSingleByte},
+      {"EUC-JP", CodePage::kSingleByte},
       {"", CodePage::kSingleByte},
   };
   for (const Case& c : cases) EXPECT_EQ(CodePageFromCharset(c.charset), c.page) << c.charset;

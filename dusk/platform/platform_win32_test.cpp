@@ -12,7 +12,8 @@ namespace dusk::platform {
 namespace {
 
 TEST(MulDivTest, Win32OnlyAgreesWithTheKernel) {
-  const std::int32_t factors[] = {0, 1, -1, 2, 3, -7, 127, 255, 256, 1000, -65536, 65535,
+  const std::int32_t factors[] = {0,     1,       -1,         2,          3,      -7,
+                                  127,   255,     256,        1000,       -65536, 65535,
                                   46341, 1 << 20, -(1 << 24), 0x7FFF'FFFF};
   const std::int32_t divisors[] = {1, -1, 2, 3, -3, 7, 256, -256, 65536, 1 << 30, 0};
   for (std::int32_t a : factors) {

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include <climits>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "dusk/platform/system_path.h"
@@ -19,7 +19,8 @@ bool PathFromName(std::string_view name, std::filesystem::path& path) {
   }
   if (name.size() > INT_MAX) return false;
   const int size = static_cast<int>(name.size());
-  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
   if (length <= 0) return false;
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), length) !=

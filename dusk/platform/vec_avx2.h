@@ -70,8 +70,8 @@ struct Vec256 {
   // Each half's four pixels go to its bottom 12 bytes, then the halves'
   // 12 bytes side by side.
   static void StoreBgr(std::uint8_t* out, Vec256 p) {
-    const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                          1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(p.v, drop), join);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
@@ -117,8 +117,8 @@ inline Vec256 SumColour(Vec256 p) {
 // bytes in order: the packs work within 128-bit halves, and the permutation
 // puts their groups of four bytes back in pixel order.
 inline Vec256 Narrow32To8(Vec256 a, Vec256 b, Vec256 c, Vec256 d) {
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a.v, b.v),
-                                            _mm256_packs_epi32(c.v, d.v));
+  const __m256i bytes =
+      _mm256_packus_epi16(_mm256_packs_epi32(a.v, b.v), _mm256_packs_epi32(c.v, d.v));
   return {_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7))};
 }
 

@@ -97,9 +97,9 @@ inline Vec64 MulHi16(Vec64 a, Vec64 b) { return {_mm_mulhi_pi16(a.v, b.v)}; }
 // Blue + green + red of each pixel, in its 32-bit lane.
 inline Vec64 SumColour(Vec64 p) {
   const __m64 byte = _mm_set1_pi32(0xFF);
-  return {_mm_add_pi32(
-      _mm_add_pi32(_mm_and_si64(p.v, byte), _mm_and_si64(_mm_srli_pi32(p.v, 8), byte)),
-      _mm_and_si64(_mm_srli_pi32(p.v, 16), byte))};
+  return {
+      _mm_add_pi32(_mm_add_pi32(_mm_and_si64(p.v, byte), _mm_and_si64(_mm_srli_pi32(p.v, 8), byte)),
+                   _mm_and_si64(_mm_srli_pi32(p.v, 16), byte))};
 }
 // Four registers of 32-bit lanes, each 0-255, as one register of their
 // bytes in order.

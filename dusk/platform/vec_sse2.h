@@ -60,8 +60,8 @@ struct Vec128 {
   static void StoreBgr(std::uint8_t* out, Vec128 p) {
     const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
     const __m128i second = _mm_set1_epi64x(0x00FFFFFF00000000ll);
-    const __m128i halves = _mm_or_si128(_mm_and_si128(p.v, first),
-                                        _mm_srli_epi64(_mm_and_si128(p.v, second), 8));
+    const __m128i halves =
+        _mm_or_si128(_mm_and_si128(p.v, first), _mm_srli_epi64(_mm_and_si128(p.v, second), 8));
     const __m128i low64 = _mm_set_epi32(0, 0, -1, -1);
     const __m128i bytes = _mm_or_si128(_mm_and_si128(halves, low64),
                                        _mm_srli_si128(_mm_andnot_si128(low64, halves), 2));

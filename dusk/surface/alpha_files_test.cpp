@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "tests/support/test_folder.h"
-#include "tests/support/picture_test_encoders.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/picture_test_encoders.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
@@ -87,15 +87,17 @@ TEST_F(AlphaFilesTest, LoadWithAlphaKeepsEachFormsTransparency) {
        true},
       // Index 1 transparent; the screen's third column is outside the frame.
       {"keyed.gif",
-       platform::testing::EncodeGif(3, 1, {255, 0, 0, 0, 0, 255},
-                                    {0, 0, 2, 1, false, 1, {0, 1}}),
-       {0xFFFF0000, 0x00000000, 0x00000000}, true},
+       platform::testing::EncodeGif(3, 1, {255, 0, 0, 0, 0, 255}, {0, 0, 2, 1, false, 1, {0, 1}}),
+       {0xFFFF0000, 0x00000000, 0x00000000},
+       true},
       {"alpha.bmp", Bmp32(2, bmpAlpha), bmpAlpha, true},
       {"v5.bmp", Bmp32(2, bmpAlpha, 124, 3, 0xFF000000u), bmpAlpha, true},
       {"bitfields_alpha.bmp", Bmp32(2, bmpAlpha, 40, 6, 0xFF000000u), bmpAlpha, true},
       // A top byte of 0 everywhere is an opaque picture; so is a bitmap whose masks have no alpha.
       {"zero_top.bmp", Bmp32(2, {0x00112233, 0x00445566}), {0xFF112233, 0xFF445566}, false},
-      {"no_mask.bmp", Bmp32(2, {0x80112233, 0x80445566}, 124, 3, 0), {0xFF112233, 0xFF445566},
+      {"no_mask.bmp",
+       Bmp32(2, {0x80112233, 0x80445566}, 124, 3, 0),
+       {0xFF112233, 0xFF445566},
        false},
   };
   for (const Case& c : cases) {
@@ -201,7 +203,11 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
   // A valid header that claims 100000 x 100000 pixels.
   Bytes huge = png;
   huge.resize(33);
-  for (int i = 0; i < 4; ++i) huge[16 + i] = huge[20 + i] = static_cast<std::uint8_t>(i == 1 ? 0x01 : i == 2 ? 0x86 : i == 3 ? 0xA0 : 0);
+  for (int i = 0; i < 4; ++i)
+    huge[16 + i] = huge[20 + i] = static_cast<std::uint8_t>(i == 1   ? 0x01
+                                                            : i == 2 ? 0x86
+                                                            : i == 3 ? 0xA0
+                                                                     : 0);
   // Widths the bitmap kind refuses are damage, not size.
   Bytes negativeWidth = Bmp32(2, {0x00112233, 0x00445566});
   for (int i = 0; i < 4; ++i) negativeWidth[18 + i] = 0xFF;
@@ -239,7 +245,8 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
     bool inArchive;
   } cases[] = {
       {"a.png", png, PictureKind::kPng, 2, 2, true, LoadFailure::kNone, false},
-      {"a.gif", platform::testing::EncodeGif(1, 1, {1, 2, 3, 4, 5, 6}, {0, 0, 1, 1, false, -1, {0}}),
+      {"a.gif",
+       platform::testing::EncodeGif(1, 1, {1, 2, 3, 4, 5, 6}, {0, 0, 1, 1, false, -1, {0}}),
        PictureKind::kGif, 1, 1, false, LoadFailure::kNone, false},
       {"a.jpg", platform::testing::EncodeJpeg(Bytes(4 * 2 * 3, 9), 4, 2, 90), PictureKind::kJpeg, 4,
        2, false, LoadFailure::kNone, false},
@@ -257,7 +264,13 @@ TEST_F(AlphaFilesTest, ProbeTellsKindPlaceSizeAndWhyNot) {
       {"notes.txt", testing::ToBytes("not a picture at all"), PictureKind::kUnknown, 0, 0, false,
        LoadFailure::kNotAPicture, false},
       {"missing.bmp", {}, PictureKind::kUnknown, 0, 0, false, LoadFailure::kMissing, false},
-      {"game/cut/member.bmp", {}, PictureKind::kUnknown, 0, 0, false, LoadFailure::kUnreadable,
+      {"game/cut/member.bmp",
+       {},
+       PictureKind::kUnknown,
+       0,
+       0,
+       false,
+       LoadFailure::kUnreadable,
        false},
   };
   for (const Case& c : cases) {

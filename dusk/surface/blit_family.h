@@ -6,6 +6,9 @@
 /// Adding an operation is an entry here and its rule in each family's rules.
 #pragma once
 
+// The lists are tables aligned by hand, which the formatter would undo.
+// clang-format off
+
 // The parameters of a blit of each shape, the same with the handle's
 // defaults (srcRect, dstSize and clip null), and the arguments that pass them
 // on; each place pastes them from a list entry's shape.
@@ -127,3 +130,4 @@
 #define DUSK_COLOR_PASSES(X) \
   X(AddColor, Add)           \
   X(SubColor, Sub)
+// clang-format on

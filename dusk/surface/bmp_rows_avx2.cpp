@@ -1,8 +1,8 @@
 // The bitmap row packing in AVX2, eight pixels (24 bytes) a register; built
 // with -mavx2.
+#include "dusk/platform/vec_avx2.h"
 #include "dusk/surface/bgr_rules.h"
 #include "dusk/surface/bmp_writer.h"
-#include "dusk/platform/vec_avx2.h"
 
 namespace dusk::avx2 {
 

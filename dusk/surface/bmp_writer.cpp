@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "dusk/file/file.h"
 #include "dusk/base/alloc.h"
+#include "dusk/file/file.h"
 #include "dusk/platform/cpu.h"
 
 namespace dusk {
@@ -23,8 +23,7 @@ void PutLe32(std::uint8_t* p, std::uint32_t v) {
   PutLe16(p + 2, v >> 16);
 }
 
-void WriteHeader(std::uint8_t* p, std::uint32_t fileSize, std::int32_t width,
-                 std::int32_t height) {
+void WriteHeader(std::uint8_t* p, std::uint32_t fileSize, std::int32_t width, std::int32_t height) {
   std::memset(p, 0, kBmpHeaderSize);
   PutLe16(p + 0, 0x4D42);  // "BM"
   PutLe32(p + 2, fileSize);

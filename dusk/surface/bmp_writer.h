@@ -14,7 +14,9 @@ inline constexpr std::int32_t kBmpHeaderSize = 54;
 inline constexpr std::int32_t kBmpPixelsPerMetre = 3780;
 
 // Bytes per row of a 24-bit bitmap: 3 x width rounded up to a multiple of 4.
-constexpr std::int64_t Bmp24Stride(std::int64_t width) { return (width * 3 + 3) & ~std::int64_t{3}; }
+constexpr std::int64_t Bmp24Stride(std::int64_t width) {
+  return (width * 3 + 3) & ~std::int64_t{3};
+}
 
 // Fills the 3 x width bytes (blue, green, red per pixel) of picture row y,
 // counted from the top.

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "dusk/file/file.h"
-#include "dusk/image/image.h"
 #include "dusk/base/alloc.h"
 #include "dusk/base/picture_size.h"
+#include "dusk/file/file.h"
+#include "dusk/image/image.h"
 #include "dusk/surface/bmp_writer.h"
 
 namespace dusk {
@@ -111,7 +111,8 @@ std::int32_t DibBitmap::Save(std::string_view fileName, const Rect* rect) const 
     const std::int64_t to = inside ? std::clamp<std::int64_t>(view.width, from, r.right) : r.right;
     std::memset(out, 0, static_cast<std::size_t>(3 * width));
     if (inside) {
-      CopyRowAsBgr(view.bits + y * view.rowStep, view.bitCount, from, to, out + 3 * (from - r.left));
+      CopyRowAsBgr(view.bits + y * view.rowStep, view.bitCount, from, to,
+                   out + 3 * (from - r.left));
     }
   };
   const std::int64_t height = std::int64_t{r.bottom} - r.top;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dusk/platform/bitmap.h"
 #include "dusk/base/types.h"
+#include "dusk/platform/bitmap.h"
 #include "dusk/surface/bmp_writer.h"
 
 namespace dusk {

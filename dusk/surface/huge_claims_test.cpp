@@ -10,9 +10,9 @@
 #include <limits>
 #include <string>
 
-#include "tests/support/no_memory_for_tests.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/no_memory_for_tests.h"
 
 namespace dusk {
 namespace {
@@ -35,8 +35,8 @@ std::string Be32(std::uint32_t v) {
 // A GIF whose screen is width x height, holding one 1 x 1 frame: 35 bytes.
 std::string GifScreen(std::uint32_t width, std::uint32_t height) {
   return "GIF89a" + Le16(width) + Le16(height) + std::string("\x80\x00\x00", 3) +
-         std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "," + Le16(0) + Le16(0) + Le16(1) +
-         Le16(1) + std::string("\x00\x02\x02\x4C\x01\x00;", 7);
+         std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "," + Le16(0) + Le16(0) + Le16(1) + Le16(1) +
+         std::string("\x00\x02\x02\x4C\x01\x00;", 7);
 }
 
 std::uint32_t Crc32(const std::string& bytes) {
@@ -67,8 +67,8 @@ std::string JpegHeader(std::uint32_t width, std::uint32_t height) {
 // An 8-bit run-length bitmap of width x height with one color and an
 // end-of-bitmap code: 60 bytes whatever the size.
 std::string RleBmp(std::int32_t width, std::int32_t height) {
-  return "BM" + Le32(60) + Le32(0) + Le32(58) + Le32(40) + Le32(width) + Le32(height) +
-         Le16(1) + Le16(8) + Le32(1) + Le32(2) + Le32(3780) + Le32(3780) + Le32(1) + Le32(0) +
+  return "BM" + Le32(60) + Le32(0) + Le32(58) + Le32(40) + Le32(width) + Le32(height) + Le16(1) +
+         Le16(8) + Le32(1) + Le32(2) + Le32(3780) + Le32(3780) + Le32(1) + Le32(0) +
          Le32(0x00FFFFFF) + std::string("\x00\x01", 2);
 }
 
@@ -107,8 +107,8 @@ TEST(HugeClaimsTest, TinyFilesClaimingHugePicturesFailWithoutTheirMemory) {
   EXPECT_EQ(RleBmp(1, 1).size(), 60u);
   EXPECT_EQ(BareBmp(0, 0).size(), 54u);
   EXPECT_EQ(KbiHeader(1, 1).size(), 24u);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("dusk_huge_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("dusk_huge_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   // Far more than any of these files holds, far less than any picture they claim.
   constexpr std::size_t kBudget = 1 << 20;

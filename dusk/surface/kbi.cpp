@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "dusk/file/file.h"
 #include "dusk/base/picture_size.h"
+#include "dusk/file/file.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {

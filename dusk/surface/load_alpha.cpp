@@ -1,9 +1,9 @@
 // Loading a picture with its own transparency, for users of the alpha blits.
 // Its result names the cause of a failure (LoadFailure), since a caller that
 // keeps transparency is usually a tool that must tell its user why.
+#include "dusk/base/picture_size.h"
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
-#include "dusk/base/picture_size.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
@@ -18,9 +18,12 @@ constexpr std::int32_t Code(LoadFailure failure) { return static_cast<std::int32
 LoadFailure ReadFailure(ReadResult read) {
   switch (read) {
     case ReadResult::kEmptyName:
-    case ReadResult::kNotFound: return LoadFailure::kMissing;
-    case ReadResult::kNoMemory: return LoadFailure::kTooLarge;
-    default: return LoadFailure::kUnreadable;
+    case ReadResult::kNotFound:
+      return LoadFailure::kMissing;
+    case ReadResult::kNoMemory:
+      return LoadFailure::kTooLarge;
+    default:
+      return LoadFailure::kUnreadable;
   }
 }
 
@@ -56,13 +59,15 @@ std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
   ToLowerCase(extension);
   if (extension == "kbi") {
     switch (static_cast<KbiResult>(LoadKbiContent(file.GetContent(), file.GetContentSize()))) {
-      case KbiResult::kLoaded: return Code(LoadFailure::kNone);
+      case KbiResult::kLoaded:
+        return Code(LoadFailure::kNone);
       case KbiResult::kSizeNotAllowed: {
         // Only a content of at least a header gets this far.
         const KbiHeader header = ReadKbiHeader(file.GetContent());
         return Code(HoldFailure(header.width, header.height));
       }
-      default: return Code(LoadFailure::kDamaged);
+      default:
+        return Code(LoadFailure::kDamaged);
     }
   }
 

@@ -3,19 +3,19 @@
 
 #include <string>
 
-#include "tests/support/test_folder.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
 
 // A GIF89a of 2 x 1 pixels: index 0 (black) transparent, index 1 red.
 const testing::Bytes kKeyedGif = {
-    'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // screen, 2-colour table
-    0x00, 0x00, 0x00, 0xFF, 0x00, 0x00,                     // black, red
-    0x21, 0xF9, 4, 0x01, 0, 0, 0, 0,                        // transparent index 0
-    0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,                        // the frame: the whole screen
-    2, 2, 0x44, 0x0A, 0,                                    // LZW: clear, 0, 1, end
+    'G',  'I',  'F',  '8',  '9',  'a',  2, 0, 1, 0, 0x80, 0, 0,  // screen, 2-colour table
+    0x00, 0x00, 0x00, 0xFF, 0x00, 0x00,                          // black, red
+    0x21, 0xF9, 4,    0x01, 0,    0,    0, 0,                    // transparent index 0
+    0x2C, 0,    0,    0,    0,    2,    0, 1, 0, 0,              // the frame: the whole screen
+    2,    2,    0x44, 0x0A, 0,                                   // LZW: clear, 0, 1, end
     0x3B};
 
 TEST(LoadWithAlphaTest, TransparentGifPixelsKeepAlphaZero) {

@@ -37,8 +37,8 @@ std::string Pixels(std::initializer_list<std::uint32_t> pixels) {
 // A 24-bit bottom-up bitmap of 2 x 2: top row red, white; bottom row blue, black.
 std::string SmallBmp() {
   std::string s = "BM" + Le32(54 + 16) + Le32(0) + Le32(54) + Le32(40) + Le32(2) + Le32(2);
-  s += std::string("\x01\x00\x18\x00", 4) + Le32(0) + Le32(16) + Le32(3780) + Le32(3780) +
-       Le32(0) + Le32(0);
+  s += std::string("\x01\x00\x18\x00", 4) + Le32(0) + Le32(16) + Le32(3780) + Le32(3780) + Le32(0) +
+       Le32(0);
   s += std::string("\xFF\x00\x00\x00\x00\x00\x00\x00", 8);  // bottom row: blue, black, pad
   s += std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);  // top row: red, white, pad
   return s;
@@ -170,8 +170,8 @@ std::string Le16(std::uint32_t v) { return Le32(v).substr(0, 2); }
 // An 8-bit run-length bitmap of width x height with one color and an
 // end-of-bitmap code: 60 bytes whatever the size.
 std::string RleBmp(std::int32_t width, std::int32_t height) {
-  return "BM" + Le32(60) + Le32(0) + Le32(58) + Le32(40) + Le32(width) + Le32(height) +
-         Le16(1) + Le16(8) + Le32(1) + Le32(2) + Le32(3780) + Le32(3780) + Le32(1) + Le32(0) +
+  return "BM" + Le32(60) + Le32(0) + Le32(58) + Le32(40) + Le32(width) + Le32(height) + Le16(1) +
+         Le16(8) + Le32(1) + Le32(2) + Le32(3780) + Le32(3780) + Le32(1) + Le32(0) +
          Le32(0x00FFFFFF) + std::string("\x00\x01", 2);
 }
 
@@ -224,7 +224,7 @@ TEST_F(LoadSaveTest, ShortKbiCountLeavesTheRestBlack) {
 
 TEST_F(LoadSaveTest, RouteFollowsTheLastComponentsExtension) {
   const std::string kbi = Kbi(1, 1, 0, 4, Pixels({0x80123456}));
-  Write("a.kbi.bmp", kbi);     // the bitmap route, which does not take a kbi file
+  Write("a.kbi.bmp", kbi);      // the bitmap route, which does not take a kbi file
   Write("d.kbi/picture", kbi);  // the only dot is in a folder
   for (const char* name : {"a.kbi.bmp", "d.kbi/picture"}) {
     Surface s;
@@ -270,9 +270,9 @@ TEST_F(LoadSaveTest, SaveWritesTheBitmapFile) {
   ASSERT_EQ(s.Save(Path("out.bmp")), 0);
   std::string bytes = Read("out.bmp");
   ASSERT_EQ(bytes.size(), 921654u);
-  std::string header = "BM" + Le32(921654) + Le32(0) + Le32(54) + Le32(40) + Le32(640) +
-                       Le32(480) + std::string("\x01\x00\x18\x00", 4) + Le32(0) + Le32(0) +
-                       Le32(3780) + Le32(3780) + Le32(0) + Le32(0);
+  std::string header = "BM" + Le32(921654) + Le32(0) + Le32(54) + Le32(40) + Le32(640) + Le32(480) +
+                       std::string("\x01\x00\x18\x00", 4) + Le32(0) + Le32(0) + Le32(3780) +
+                       Le32(3780) + Le32(0) + Le32(0);
   EXPECT_EQ(bytes.substr(0, 54), header);
   EXPECT_EQ(bytes.substr(54 + 479 * 1920, 4), std::string("\x00\x00\xFF\x00", 4));
 }
@@ -298,7 +298,9 @@ TEST_F(LoadSaveTest, SaveRectangleAndRoundTrip) {
   // is allocated, up to those whose byte count passes 64 bits.
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  const Rect huge[] = {{0, 0, 715827882, 1}, {0, 0, 30000, 30000}, {-5, kMin + 1, kMax - 20, -1},
+  const Rect huge[] = {{0, 0, 715827882, 1},
+                       {0, 0, 30000, 30000},
+                       {-5, kMin + 1, kMax - 20, -1},
                        {0, 0, kMax, kMax}};
   for (const Rect& r : huge) EXPECT_EQ(s.Save(Path("huge.bmp"), &r), 1) << r.right;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "huge.bmp"));

@@ -11,7 +11,9 @@ namespace dusk {
 namespace {
 
 // PictureKind names the table's kinds by their ids (codecs/kinds.h).
-constexpr PictureKind KindOfFormat(PictureFormat format) { return static_cast<PictureKind>(format); }
+constexpr PictureKind KindOfFormat(PictureFormat format) {
+  return static_cast<PictureKind>(format);
+}
 static_assert(KindOfFormat(PictureFormat::kUnknown) == PictureKind::kUnknown &&
               KindOfFormat(PictureFormat::kGif) == PictureKind::kGif &&
               KindOfFormat(PictureFormat::kPlugin) == PictureKind::kPlugin);
@@ -83,13 +85,20 @@ std::string_view PictureKindName(PictureKind kind) {
 
 std::string_view LoadFailureName(LoadFailure failure) {
   switch (failure) {
-    case LoadFailure::kNone: return "loads";
-    case LoadFailure::kMissing: return "missing";
-    case LoadFailure::kUnreadable: return "cannot be read";
-    case LoadFailure::kNotAPicture: return "not a picture";
-    case LoadFailure::kDamaged: return "damaged";
-    case LoadFailure::kTooLarge: return "too large";
-    case LoadFailure::kNoMemory: return "no memory";
+    case LoadFailure::kNone:
+      return "loads";
+    case LoadFailure::kMissing:
+      return "missing";
+    case LoadFailure::kUnreadable:
+      return "cannot be read";
+    case LoadFailure::kNotAPicture:
+      return "not a picture";
+    case LoadFailure::kDamaged:
+      return "damaged";
+    case LoadFailure::kTooLarge:
+      return "too large";
+    case LoadFailure::kNoMemory:
+      return "no memory";
   }
   return "unknown";
 }

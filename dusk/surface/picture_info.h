@@ -50,9 +50,9 @@ struct PictureInfo {
   /// The picture's width: the loaded one, else the one its header declares
   /// (0 when unknown).
   std::int64_t width = 0;
-  std::int64_t height = 0;      ///< The picture's height, as width.
-  bool hasAlpha = false;        ///< As Surface::LoadWithAlpha reports it.
-  std::int32_t loadResult = 0;  ///< Surface::LoadWithAlpha's result.
+  std::int64_t height = 0;                   ///< The picture's height, as width.
+  bool hasAlpha = false;                     ///< As Surface::LoadWithAlpha reports it.
+  std::int32_t loadResult = 0;               ///< Surface::LoadWithAlpha's result.
   LoadFailure failure = LoadFailure::kNone;  ///< The cause of a failed load, loadResult's value.
 };
 

@@ -1,8 +1,8 @@
 // Writing the library's own format, raw or LZSS compressed.
 #include <vector>
 
-#include "dusk/file/file.h"
 #include "dusk/base/alloc.h"
+#include "dusk/file/file.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
 
@@ -38,7 +38,8 @@ std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) cons
   header.secondSize = static_cast<std::uint32_t>(count);
   if (!compress) {
     WriteKbiHeader(header, raw.get());
-    return FileImage::Write(fileName, raw.get(), static_cast<std::uint32_t>(kKbiHeaderSize + count));
+    return FileImage::Write(fileName, raw.get(),
+                            static_cast<std::uint32_t>(kKbiHeaderSize + count));
   }
   const std::size_t limit = kKbiHeaderSize + LzssMaxEncodedSize(count);
   auto packed = platform::TryAllocArray<std::uint8_t>(limit);
@@ -50,7 +51,8 @@ std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) cons
   header.compression = 1;
   header.secondSize = static_cast<std::uint32_t>(stored);
   WriteKbiHeader(header, packed.get());
-  return FileImage::Write(fileName, packed.get(), static_cast<std::uint32_t>(kKbiHeaderSize + stored));
+  return FileImage::Write(fileName, packed.get(),
+                          static_cast<std::uint32_t>(kKbiHeaderSize + stored));
 }
 
 std::int32_t Surface::SaveKbi(std::string_view fileName, bool compress) const {

@@ -1,8 +1,8 @@
 // Writing PNG files through the platform's encoder.
 #include <vector>
 
-#include "dusk/file/file.h"
 #include "dusk/base/alloc.h"
+#include "dusk/file/file.h"
 #include "dusk/image/codecs/picture.h"
 #include "dusk/surface/surface.h"
 

@@ -8,27 +8,26 @@ namespace dusk {
 // ISurface defaults.
 
 std::int32_t ISurface::BltKeyedLevel(const Surface& src, std::int32_t x, std::int32_t y,
-                                     std::int32_t level, const Rect* srcRect,
-                                     const Size* dstSize, const Rect* clip) {
+                                     std::int32_t level, const Rect* srcRect, const Size* dstSize,
+                                     const Rect* clip) {
   std::uint32_t l = static_cast<std::uint32_t>(level) & 0xFF;
-  return BltKeyedBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), srcRect,
-                       dstSize, clip);
+  return BltKeyedBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), srcRect, dstSize,
+                       clip);
 }
 
 std::int32_t ISurface::BltLevel(const Surface& src, std::int32_t x, std::int32_t y,
                                 std::int32_t level, const Rect* srcRect, const Size* dstSize,
                                 const Rect* clip) {
   std::uint32_t l = static_cast<std::uint32_t>(level) & 0xFF;
-  return BltBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), srcRect, dstSize,
-                  clip);
+  return BltBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), srcRect, dstSize, clip);
 }
 
 std::int32_t ISurface::BltAlphaLevel(const Surface& src, std::int32_t x, std::int32_t y,
-                                     std::int32_t level, const Rect* srcRect,
-                                     const Size* dstSize, const Rect* clip) {
+                                     std::int32_t level, const Rect* srcRect, const Size* dstSize,
+                                     const Rect* clip) {
   std::uint32_t l = static_cast<std::uint32_t>(level) & 0xFF;
-  return BltAlphaBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), srcRect,
-                       dstSize, clip);
+  return BltAlphaBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), srcRect, dstSize,
+                       clip);
 }
 
 std::int32_t ISurface::BltAlphaBlend(const Surface&, std::int32_t, std::int32_t, std::uint32_t,
@@ -64,12 +63,24 @@ std::int32_t ISurface::BltAnchored(const Surface* src, std::int32_t x, std::int3
   // Halves round toward minus infinity, as an arithmetic shift does.
   std::int64_t dx = 0, dy = 0;
   switch (anchor) {
-    case 0: dx = w >> 1; dy = h >> 1; break;
-    case 1: break;
-    case 2: dx = w; break;
-    case 3: dy = h; break;
-    case 4: dx = w; dy = h; break;
-    default: return -2;
+    case 0:
+      dx = w >> 1;
+      dy = h >> 1;
+      break;
+    case 1:
+      break;
+    case 2:
+      dx = w;
+      break;
+    case 3:
+      dy = h;
+      break;
+    case 4:
+      dx = w;
+      dy = h;
+      break;
+    default:
+      return -2;
   }
   // A corner beyond the 32-bit range stays at its end: the picture lies
   // wholly outside every surface there as well.
@@ -110,8 +121,8 @@ DUSK_COLOR_PASSES(DUSK_HANDLE_COLOR_PASS)
 std::int32_t Surface::BltAlphaFade(const Surface& src, std::int32_t x, std::int32_t y,
                                    std::int32_t level) {
   std::uint32_t l = static_cast<std::uint32_t>(level);
-  return BltAlphaBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), nullptr,
-                       nullptr, nullptr);
+  return BltAlphaBlend(src, x, y, DestinationMultiplier(l), SourceMultiplier(l), nullptr, nullptr,
+                       nullptr);
 }
 
 std::int32_t Surface::Mosaic(std::int32_t block, const Rect* rect) {
@@ -173,8 +184,7 @@ std::int32_t Surface::AlphaAt(std::int32_t x, std::int32_t y) const {
 }
 
 std::int32_t Surface::AlphaRamp(const Surface& src, std::int32_t from, std::int32_t to,
-                                std::int32_t startLevel, std::int32_t endLevel,
-                                const Rect* rect) {
+                                std::int32_t startLevel, std::int32_t endLevel, const Rect* rect) {
   return impl_ ? impl_->AlphaRamp(src, from, to, startLevel, endLevel, rect) : 1;
 }
 
@@ -190,9 +200,7 @@ std::int32_t Surface::Brightness(std::int32_t rate, const Rect* rect) {
   return impl_ ? impl_->Brightness(rate, rect) : 0;
 }
 
-std::int32_t Surface::InvertAlpha(const Rect* rect) {
-  return impl_ ? impl_->InvertAlpha(rect) : 0;
-}
+std::int32_t Surface::InvertAlpha(const Rect* rect) { return impl_ ? impl_->InvertAlpha(rect) : 0; }
 
 std::int32_t Surface::Save(std::string fileName, const Rect* rect) const {
   return impl_ ? impl_->Save(std::move(fileName), rect)

@@ -114,8 +114,8 @@ bool SurfaceImpl::HasAlpha() const { return hasAlpha_; }
 
 bool& SurfaceImpl::AlphaFlag() { return hasAlpha_; }
 
-std::int32_t SurfaceImpl::ReservedOperation(std::int32_t, std::int32_t, std::int32_t,
-                                            std::int32_t, std::int32_t, std::int32_t) {
+std::int32_t SurfaceImpl::ReservedOperation(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                            std::int32_t, std::int32_t) {
   return 0;
 }
 

@@ -29,11 +29,11 @@ class DisplacementMap;  // effects/
 /// when it reaches 0 the column advances one more and the term drops by
 /// xDenominator; rows likewise.
 struct BltState {
-  Rect srcRect;   ///< Source pixels read, after clipping.
-  Rect dstRect;   ///< Destination pixels written, after clipping.
+  Rect srcRect;          ///< Source pixels read, after clipping.
+  Rect dstRect;          ///< Destination pixels written, after clipping.
   bool unscaled = true;  ///< One source pixel per destination pixel; the stepping terms are unused.
-  std::int32_t xError = 0;        ///< Horizontal error term at the start of each row; always negative.
-  std::int32_t xFraction = 0;     ///< Added to the horizontal error term per pixel.
+  std::int32_t xError = 0;     ///< Horizontal error term at the start of each row; always negative.
+  std::int32_t xFraction = 0;  ///< Added to the horizontal error term per pixel.
   std::int32_t xDenominator = 0;  ///< Taken from the horizontal error term when it reaches 0.
   std::int32_t xStep = 0;         ///< Whole source columns advanced per destination pixel.
   std::int32_t yError = 0;        ///< Vertical error term at the first row; always negative.
@@ -153,8 +153,7 @@ class SurfaceImpl {
                                             const Rect* clip);
   /// QuadBltKeyed into \p dstRect (null: the whole destination), its corners
   /// taken inclusive, spanMode 1.
-  virtual std::int32_t QuadBltKeyedToRect(const Surface& src,
-                                          const std::array<Point, 4>& srcPoints,
+  virtual std::int32_t QuadBltKeyedToRect(const Surface& src, const std::array<Point, 4>& srcPoints,
                                           const Rect* dstRect, const Rect* clip);
   /// Writes every sampled source pixel; \p spanMode as for QuadBltKeyed.
   virtual std::int32_t QuadBlt(const Surface& src, const std::array<Point, 4>& srcPoints,
@@ -205,9 +204,8 @@ class SurfaceImpl {
   /// outside the source surface are clamped to its nearest edge pixel. 0,
   /// also when nothing is visible; -2 and nothing drawn when the map has
   /// fewer columns or rows than the rectangle.
-  virtual std::int32_t BltDisplaced(const Surface& src, const DisplacementMap& map,
-                                    std::int32_t x, std::int32_t y, const Rect* srcRect,
-                                    const Rect* clip);
+  virtual std::int32_t BltDisplaced(const Surface& src, const DisplacementMap& map, std::int32_t x,
+                                    std::int32_t y, const Rect* srcRect, const Rect* clip);
 
   /// \cond
   // The colour passes in their fixed order, as DUSK_COLOR_PASSES documents

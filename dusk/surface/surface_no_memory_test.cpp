@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "tests/support/test_folder.h"
-#include "tests/support/no_memory_for_tests.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/no_memory_for_tests.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
@@ -62,7 +62,8 @@ TEST(SurfaceNoMemoryTest, FamilyOnHandleWithoutImplementationDoesNothing) {
   const Size size{3, 3};
 #define DUSK_TEST_CALL_Plain(name) s->name(src, 0, 0, &rect, &size, &rect)
 #define DUSK_TEST_CALL_Weighted(name) s->name(src, 0, 0, 0x808080u, 0x808080u, &rect, &size, &rect)
-#define DUSK_TEST_NOTHING_DONE(name, shape, ...) EXPECT_EQ(DUSK_TEST_CALL_##shape(name), 0) << #name;
+#define DUSK_TEST_NOTHING_DONE(name, shape, ...) \
+  EXPECT_EQ(DUSK_TEST_CALL_##shape(name), 0) << #name;
   DUSK_BLIT_FAMILY(DUSK_TEST_NOTHING_DONE)
 #undef DUSK_TEST_NOTHING_DONE
 #undef DUSK_TEST_CALL_Weighted

@@ -32,12 +32,18 @@ enum class SaveResult : std::int32_t {
 /// "no memory", "no png encoder"; "unknown" for a code that is none of them.
 constexpr std::string_view SaveResultName(SaveResult result) {
   switch (result) {
-    case SaveResult::kSaved: return "saved";
-    case SaveResult::kCannotCreate: return WriteResultName(WriteResult::kCannotCreate);
-    case SaveResult::kWriteFailed: return WriteResultName(WriteResult::kWriteFailed);
-    case SaveResult::kNotPutInPlace: return WriteResultName(WriteResult::kNotPutInPlace);
-    case SaveResult::kNoMemory: return "no memory";
-    case SaveResult::kNoPngEncoder: return "no png encoder";
+    case SaveResult::kSaved:
+      return "saved";
+    case SaveResult::kCannotCreate:
+      return WriteResultName(WriteResult::kCannotCreate);
+    case SaveResult::kWriteFailed:
+      return WriteResultName(WriteResult::kWriteFailed);
+    case SaveResult::kNotPutInPlace:
+      return WriteResultName(WriteResult::kNotPutInPlace);
+    case SaveResult::kNoMemory:
+      return "no memory";
+    case SaveResult::kNoPngEncoder:
+      return "no png encoder";
   }
   return "unknown";
 }
@@ -45,7 +51,7 @@ constexpr std::string_view SaveResultName(SaveResult result) {
 /// The results of SurfaceImpl::LoadKbiContent, which are also Surface::Load's
 /// for a kbi file.
 enum class KbiResult : std::int32_t {
-  kLoaded = 0,       ///< The surface holds the picture.
+  kLoaded = 0,  ///< The surface holds the picture.
   /// No content, or one shorter than its 24-byte header; for Load also a
   /// file that cannot be read.
   kShortHeader = 1,
@@ -63,10 +69,14 @@ enum class KbiResult : std::int32_t {
 /// "unknown" for a code that is none of them.
 constexpr std::string_view KbiResultName(KbiResult result) {
   switch (result) {
-    case KbiResult::kLoaded: return "loaded";
-    case KbiResult::kShortHeader: return "null or short header";
-    case KbiResult::kSizeNotAllowed: return "size not allowed";
-    case KbiResult::kDataMismatch: return "data does not match";
+    case KbiResult::kLoaded:
+      return "loaded";
+    case KbiResult::kShortHeader:
+      return "null or short header";
+    case KbiResult::kSizeNotAllowed:
+      return "size not allowed";
+    case KbiResult::kDataMismatch:
+      return "data does not match";
   }
   return "unknown";
 }

@@ -14,11 +14,11 @@ TEST(CpuLevelTest, FeaturesGiveTheLevel) {
     std::uint32_t edx;
     std::int32_t level;
   } cases[] = {
-      {false, 0xFFFFFFFF, 1},       // no CPUID: the feature bits mean nothing
-      {true, 0, 2},                 // CPUID, no MMX
-      {true, 0x8000, 2},            // conditional moves alone do not count
-      {true, 0x800000, 3},          // MMX
-      {true, 0x808000, 4},          // MMX and conditional moves
+      {false, 0xFFFFFFFF, 1},  // no CPUID: the feature bits mean nothing
+      {true, 0, 2},            // CPUID, no MMX
+      {true, 0x8000, 2},       // conditional moves alone do not count
+      {true, 0x800000, 3},     // MMX
+      {true, 0x808000, 4},     // MMX and conditional moves
       {true, 0xFFFFFFFF, 4},
   };
   for (const Case& c : cases) EXPECT_EQ(CpuLevelFromFeatures(c.cpuid, c.edx), c.level);
@@ -65,8 +65,8 @@ TEST(SurfaceImplTest, CreateRejectsByteCountsBeyondSigned32Bits) {
   ASSERT_EQ(s.Create(4, 4), 0);
   // width x 4 or width x height x 4 + 7 past 2^31 - 1: refused before any
   // allocation, and the surface is left empty.
-  for (auto [w, h] : {std::pair{536870912, 1}, {1, 536870911}, {65536, 65536}, {kMax, kMax},
-                      {46341, 46341}}) {
+  for (auto [w, h] :
+       {std::pair{536870912, 1}, {1, 536870911}, {65536, 65536}, {kMax, kMax}, {46341, 46341}}) {
     EXPECT_EQ(s.Create(w, h), 1) << w << "x" << h;
     EXPECT_EQ(s.GetImpl()->GetPixels(), nullptr);
     EXPECT_TRUE(s.GetImpl()->SizeRect().IsEmpty());
@@ -125,9 +125,9 @@ TEST(SurfaceImplTest, ClearClipsItsRectangle) {
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   const Rect cases[] = {
-      {-2, -2, 2, 2},       {2, 1, 100, 100},   {kMin, kMin, kMax, kMax}, {3, -1, 4, kMax},
-      {kMin, 2, 1, 3},      {3, 2, 1, 0},       {10, 0, 20, 3},           {-5, -5, -1, -1},
-      {1, 1, 1, 3},         {0, 3, 5, kMax},    {kMax, kMax, kMin, kMin}, {4, 0, kMax, 3},
+      {-2, -2, 2, 2},  {2, 1, 100, 100}, {kMin, kMin, kMax, kMax}, {3, -1, 4, kMax},
+      {kMin, 2, 1, 3}, {3, 2, 1, 0},     {10, 0, 20, 3},           {-5, -5, -1, -1},
+      {1, 1, 1, 3},    {0, 3, 5, kMax},  {kMax, kMax, kMin, kMin}, {4, 0, kMax, 3},
   };
   for (const Rect& c : cases) {
     Surface s;
@@ -323,8 +323,8 @@ TEST(ISurfaceTest, BltAnchoredPlacesTheCorner) {
     std::int32_t result;
     std::int32_t x, y;
   } cases[] = {
-      {0, 0, 45, 47}, {1, 0, 50, 50}, {2, 0, 40, 50},
-      {3, 0, 50, 43}, {4, 0, 40, 43}, {5, -2, 0, 0}, {-1, -2, 0, 0},
+      {0, 0, 45, 47}, {1, 0, 50, 50}, {2, 0, 40, 50}, {3, 0, 50, 43},
+      {4, 0, 40, 43}, {5, -2, 0, 0},  {-1, -2, 0, 0},
   };
   for (const Case& c : cases) {
     RecordingSurface r;

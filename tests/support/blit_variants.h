@@ -100,7 +100,7 @@ using BlendBlitOp = std::int32_t (SurfaceImpl::*)(const Surface&, std::int32_t, 
 #define DUSK_TEST_PLAIN_OP(name, shape, ...) DUSK_TEST_PLAIN_OP_##shape(name)
 #define DUSK_TEST_WEIGHTED_OP(name, shape, ...) DUSK_TEST_WEIGHTED_OP_##shape(name)
 
-inline const BlitOp kBlitOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_PLAIN_OP) &SurfaceImpl::BltAuto};
+inline const BlitOp kBlitOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_PLAIN_OP) & SurfaceImpl::BltAuto};
 inline const BlendBlitOp kBlendBlitOps[] = {DUSK_BLIT_FAMILY(DUSK_TEST_WEIGHTED_OP)};
 
 #undef DUSK_TEST_WEIGHTED_OP

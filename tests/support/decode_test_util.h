@@ -43,7 +43,8 @@ class Section {
     header.width = width;
     header.height = -height;
     header.bitCount = bitCount;
-    bitmap_.reset(platform::CreateDibSection(screen.get(), header, platform::kDibRgbColors, &bits_));
+    bitmap_.reset(
+        platform::CreateDibSection(screen.get(), header, platform::kDibRgbColors, &bits_));
     dc_.reset(platform::CreateCompatibleDc(nullptr));
     platform::SelectObject(dc_.get(), bitmap_.get());
     for (std::int32_t y = 0; y < height; ++y) {

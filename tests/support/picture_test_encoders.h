@@ -111,7 +111,8 @@ inline Bytes EncodeGif(int width, int height, const Bytes& colors, const GifFram
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendBytes, &error);
   const int count = static_cast<int>(colors.size() / 3);
-  ColorMapObject* map = GifMakeMapObject(count, reinterpret_cast<const GifColorType*>(colors.data()));
+  ColorMapObject* map =
+      GifMakeMapObject(count, reinterpret_cast<const GifColorType*>(colors.data()));
   EGifSetGifVersion(gif, true);
   EGifPutScreenDesc(gif, width, height, 8, 0, map);
   if (frame.transparent >= 0) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "dusk/file/file.h"
-#include "tests/support/test_folder.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
@@ -42,8 +42,8 @@ constexpr std::int32_t kSide = 32;
 // and two bytes of row padding.
 Bytes TwoPixelBitmap() {
   Bytes b = {'B', 'M', 64, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-             40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-             8,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0};
+             40,  0,   0,  0, 2, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+             8,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
   const Bytes row = {10, 20, 30, 40, 50, 60, 0, 0};
   b.insert(b.end(), row.begin(), row.end());
   return b;
@@ -62,7 +62,8 @@ class SharedFolderEnvironment : public ::testing::Environment {
     ArchiveBuilder builder(ArchiveForm::kPlain);
     const Bytes member = ToBytes("in the archive");
     std::vector<std::uint8_t> archive;
-    ASSERT_TRUE(builder.Add("Member.BIN", member.data(), static_cast<std::uint32_t>(member.size())));
+    ASSERT_TRUE(
+        builder.Add("Member.BIN", member.data(), static_cast<std::uint32_t>(member.size())));
     ASSERT_TRUE(builder.Build(archive));
     WriteWholeFile(root / "pack.dat", archive);
     before_ = fs::current_path();
@@ -86,7 +87,8 @@ std::uint32_t ScaledAlpha(std::uint32_t alpha, std::int32_t rate) {
 }
 
 std::uint32_t Brightened(std::uint32_t channel, std::int32_t rate) {
-  return static_cast<std::uint32_t>(std::clamp<std::int64_t>((channel * std::int64_t{rate}) >> 8, 0, 255));
+  return static_cast<std::uint32_t>(
+      std::clamp<std::int64_t>((channel * std::int64_t{rate}) >> 8, 0, 255));
 }
 
 Pixel32 SourcePixel(std::int32_t x, std::int32_t y) {
@@ -120,7 +122,8 @@ std::string Work(int thread, std::latch& start, std::vector<Bytes>& shared) {
       return "in.bmp has other pixels";
     }
     if (image.Read("sub\\plain.bin") != 0 ||
-        Bytes(image.GetContent(), image.GetContent() + image.GetContentSize()) != ToBytes("on disk")) {
+        Bytes(image.GetContent(), image.GetContent() + image.GetContentSize()) !=
+            ToBytes("on disk")) {
       return "sub\\plain.bin read wrong";
     }
     if (image.Read("pack\\member.bin") != 0 ||
@@ -149,11 +152,13 @@ std::string Work(int thread, std::latch& start, std::vector<Bytes>& shared) {
         if (scaled.GetImpl()->GetPixel(x, y) != (ScaledAlpha(p >> 24, scaleRate) << 24 | color)) {
           return "ScaleAlpha(" + std::to_string(scaleRate) + ") wrong";
         }
-        if (fromSource.GetImpl()->GetPixel(x, y) != (ScaledAlpha(p >> 24, sourceRate) << 24 | color)) {
+        if (fromSource.GetImpl()->GetPixel(x, y) !=
+            (ScaledAlpha(p >> 24, sourceRate) << 24 | color)) {
           return "AlphaFromSurface(" + std::to_string(sourceRate) + ") wrong";
         }
         const Pixel32 b = Brightened(p >> 16 & 0xFF, brightRate) << 16 |
-                          Brightened(p >> 8 & 0xFF, brightRate) << 8 | Brightened(p & 0xFF, brightRate);
+                          Brightened(p >> 8 & 0xFF, brightRate) << 8 |
+                          Brightened(p & 0xFF, brightRate);
         if (bright.GetImpl()->GetPixel(x, y) != b) {
           return "Brightness(" + std::to_string(brightRate) + ") wrong";
         }
@@ -178,15 +183,15 @@ TEST(LibraryThreadsTest, ThreadsOnTheirOwnObjectsDoNotDisturbEachOther) {
   std::vector<Outcome> outcomes(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&outcomes, &start, t] {
-      outcomes[t].failure = Work(t, start, outcomes[t].shared);
-    });
+    threads.emplace_back(
+        [&outcomes, &start, t] { outcomes[t].failure = Work(t, start, outcomes[t].shared); });
   }
   for (std::thread& thread : threads) thread.join();
   std::vector<Bytes> sharedVersions;
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(outcomes[t].failure, "") << "thread " << t;
-    sharedVersions.insert(sharedVersions.end(), outcomes[t].shared.begin(), outcomes[t].shared.end());
+    sharedVersions.insert(sharedVersions.end(), outcomes[t].shared.begin(),
+                          outcomes[t].shared.end());
   }
 
   // Every thread's last picture is whole (54 bytes of headers and 32 rows of
@@ -199,7 +204,8 @@ TEST(LibraryThreadsTest, ThreadsOnTheirOwnObjectsDoNotDisturbEachOther) {
   EXPECT_EQ(shared.size(), 54u + 32u * 96u);
   EXPECT_NE(std::find(sharedVersions.begin(), sharedVersions.end(), shared), sharedVersions.end());
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(fs::current_path())) files += entry.is_regular_file();
+  for (const auto& entry : fs::directory_iterator(fs::current_path()))
+    files += entry.is_regular_file();
   EXPECT_EQ(files, 3u + kThreads);  // in.bmp, pack.dat, shared.bmp and the outputs
   EXPECT_EQ(GetCurrentFolder(), fs::current_path().string() + "\\");
 }

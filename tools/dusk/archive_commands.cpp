@@ -39,8 +39,8 @@ CLI::App* AddTwoOperands(CLI::App& app, const char* name, const char* descriptio
 void AddArchiveCommands(CLI::App& app, Context& context) {
   auto pack = std::make_shared<Operands>();
   auto extended = std::make_shared<bool>(false);
-  CLI::App* sub = AddTwoOperands(
-      app, "pack", "Packs a folder's files into its archive", "FOLDER", "ARCHIVE", *pack);
+  CLI::App* sub = AddTwoOperands(app, "pack", "Packs a folder's files into its archive", "FOLDER",
+                                 "ARCHIVE", *pack);
   sub->footer(
       "Packs the files directly inside FOLDER into ARCHIVE (default: FOLDER.dat beside it, the "
       "name under which the library looks for the folder's files).");
@@ -49,7 +49,8 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
   sub->callback([&context, pack, extended] {
     context.run = [&context, pack, extended] {
       const fs::path folder(pack->first);
-      const fs::path archive = pack->second.empty() ? pack::ArchiveFor(folder) : fs::path(pack->second);
+      const fs::path archive =
+          pack->second.empty() ? pack::ArchiveFor(folder) : fs::path(pack->second);
       std::string error;
       const ArchiveForm form = *extended ? ArchiveForm::kExtended : ArchiveForm::kPlain;
       return Finish(context, pack::PackFolder(folder, archive, form, std::cerr, error), error);

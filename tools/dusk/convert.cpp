@@ -57,10 +57,17 @@ int RunConvert(const Context& context, const ConvertArgs& args) {
   }
   std::int32_t code = 0;
   switch (output) {
-    case Output::kKbi: code = picture.SaveKbi(args.output, args.compress); break;
-    case Output::kBmp: code = picture.Save(args.output); break;
-    case Output::kPng: code = picture.SavePng(args.output); break;
-    case Output::kUnknown: break;
+    case Output::kKbi:
+      code = picture.SaveKbi(args.output, args.compress);
+      break;
+    case Output::kBmp:
+      code = picture.Save(args.output);
+      break;
+    case Output::kPng:
+      code = picture.SavePng(args.output);
+      break;
+    case Output::kUnknown:
+      break;
   }
   const auto saved = static_cast<SaveResult>(code);
   if (saved == SaveResult::kNoPngEncoder) {
@@ -91,9 +98,8 @@ void AddConvert(CLI::App& app, Context& context) {
       ->type_name("");
   sub->add_flag("--compress", args->compress, "Compress a kbi file's pixels with LZSS");
   sub->add_flag("-f,--force", args->force, "Overwrite OUT when it exists");
-  sub->callback([&context, args] {
-    context.run = [&context, args] { return RunConvert(context, *args); };
-  });
+  sub->callback(
+      [&context, args] { context.run = [&context, args] { return RunConvert(context, *args); }; });
 }
 
 }  // namespace dusk::cli

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "dusk/version.h"
 #include "dusk/file/file.h"
-#include "tests/support/test_folder.h"
-#include "tests/support/picture_test_encoders.h"
 #include "dusk/surface/surface.h"
+#include "dusk/version.h"
+#include "tests/support/picture_test_encoders.h"
+#include "tests/support/test_folder.h"
 
 namespace dusk {
 namespace {
@@ -32,7 +32,8 @@ void PutLe32(Bytes& out, std::uint32_t v) {
 std::map<std::string, Bytes> FilesBelow(const fs::path& folder) {
   std::map<std::string, Bytes> files;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadWholeFile(e.path());
+    if (e.is_regular_file())
+      files[fs::relative(e.path(), folder).string()] = ReadWholeFile(e.path());
   }
   return files;
 }
@@ -144,9 +145,7 @@ TEST_F(DuskCommandTest, FourShardsWithParallelGiveOneRunsFiles) {
   std::map<std::string, Bytes> joined;
   // Each shard into a folder of its own: the shards are disjoint and together the whole.
   // The shard holding missing.bmp fails; parallel counts the failed jobs.
-  EXPECT_EQ(Run("parallel '" DUSK_TOOL "' variants -q --shard {}/4 -o part{} ::: 0 1 2 3",
-                dir),
-            1);
+  EXPECT_EQ(Run("parallel '" DUSK_TOOL "' variants -q --shard {}/4 -o part{} ::: 0 1 2 3", dir), 1);
   std::size_t parts = 0;
   for (int k = 0; k < 4; ++k) {
     const auto part = Outputs(dir / ("part" + std::to_string(k)));
@@ -156,8 +155,7 @@ TEST_F(DuskCommandTest, FourShardsWithParallelGiveOneRunsFiles) {
   EXPECT_EQ(parts, whole.size());
   EXPECT_EQ(joined, whole);
   // And all four into one shared folder.
-  EXPECT_EQ(Run("parallel '" DUSK_TOOL "' variants -q --shard {}/4 -o shared ::: 0 1 2 3", dir),
-            1);
+  EXPECT_EQ(Run("parallel '" DUSK_TOOL "' variants -q --shard {}/4 -o shared ::: 0 1 2 3", dir), 1);
   EXPECT_EQ(Outputs(dir / "shared"), whole);
 }
 
@@ -191,12 +189,14 @@ TEST_F(DuskCommandTest, EveryFailureIsNamedWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "out");
-    EXPECT_EQ(Run("'" DUSK_TOOL "' variants -o out good.png " + std::string(c.name) + " good.png"), 1);
+    EXPECT_EQ(Run("'" DUSK_TOOL "' variants -o out good.png " + std::string(c.name) + " good.png"),
+              1);
     EXPECT_EQ(Err().substr(0, Err().find('\n') + 1), c.message);
     EXPECT_NE(Err().find("dusk: 3 pictures, 1 failed, "), std::string::npos) << Err();
-    EXPECT_EQ(fs::exists(dir / "out" / (std::string(fs::path(c.name).stem()) + "_\xE6\x98\xBC.bmp")) ||
-                  fs::exists(dir / "out" / "nodir"),
-              c.blackFiles);
+    EXPECT_EQ(
+        fs::exists(dir / "out" / (std::string(fs::path(c.name).stem()) + "_\xE6\x98\xBC.bmp")) ||
+            fs::exists(dir / "out" / "nodir"),
+        c.blackFiles);
     // The names around the failing one are processed.
     EXPECT_TRUE(fs::exists(dir / "out" / "good_\xE5\xA4\x9C.bmp"));
   }
@@ -206,10 +206,12 @@ TEST_F(DuskCommandTest, EveryFailureIsNamedWithItsReason) {
 }
 
 TEST_F(DuskCommandTest, ProgressOnlyOnATerminal) {
-  WriteWholeFile(scratch_.path() / "a.png", platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2));
+  WriteWholeFile(scratch_.path() / "a.png",
+                 platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2));
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants a.png a.png"), 0);
   EXPECT_EQ(Err().find('\r'), std::string::npos);
-  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  if (std::system("command -v script >/dev/null") != 0)
+    GTEST_SKIP() << "no script(1) for a terminal";
   EXPECT_EQ(Run("script -qec \"'" DUSK_TOOL "' variants a.png a.png\" /dev/null"), 0);
   EXPECT_NE(Out().find("\rdusk: 2/2 pictures, "), std::string::npos) << Out();
   EXPECT_NE(Out().find(" s left"), std::string::npos);
@@ -222,7 +224,8 @@ TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
   WriteWholeFile(dir / "in.png", platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2));
   ASSERT_EQ(Run("'" DUSK_TOOL "' convert in.png a.kbi"), 0);
   ASSERT_EQ(Run("'" DUSK_TOOL "' convert a.kbi back.png"), 0);
-  EXPECT_EQ(platform::testing::DecodePngRgba(ReadWholeFile(dir / "back.png")), RgbaOf(kTranslucent));
+  EXPECT_EQ(platform::testing::DecodePngRgba(ReadWholeFile(dir / "back.png")),
+            RgbaOf(kTranslucent));
   // Options after the operands.
   ASSERT_EQ(Run("'" DUSK_TOOL "' convert in.png packed.kbi --compress"), 0);
   Surface raw, packed;
@@ -250,7 +253,8 @@ TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
       {"in.png out.gif", 2, "dusk: out.gif: give OUT the extension kbi, bmp or png\n"},
       {"in.png x.png --compress", 2, "dusk: --compress is for kbi files\n"},
       {"gone.png x.kbi", 1, "dusk: gone.png: missing\n"},
-      {"in.png no/folder/x.kbi", 1, "dusk: no/folder/x.kbi: folder of the output missing: no/folder\n"},
+      {"in.png no/folder/x.kbi", 1,
+       "dusk: no/folder/x.kbi: folder of the output missing: no/folder\n"},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.args);
@@ -312,8 +316,8 @@ TEST_F(DuskCommandTest, InfoOnEveryKind) {
 }
 
 TEST_F(DuskCommandTest, CommandLineConventions) {
-  for (const char* sub : {"variants", "convert", "info", "pack", "list", "extract", "scramble",
-                          "restore"}) {
+  for (const char* sub :
+       {"variants", "convert", "info", "pack", "list", "extract", "scramble", "restore"}) {
     SCOPED_TRACE(sub);
     EXPECT_EQ(Run("'" DUSK_TOOL "' " + std::string(sub) + " --help"), 0);
     EXPECT_EQ(Out().rfind("", 0), 0u);
@@ -344,7 +348,8 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
   }
 
   // After "--" a name that looks like an option is a name.
-  WriteWholeFile(scratch_.path() / "-dash.png", platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2));
+  WriteWholeFile(scratch_.path() / "-dash.png",
+                 platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2));
   EXPECT_EQ(Run("'" DUSK_TOOL "' info -- -dash.png"), 0);
   EXPECT_EQ(Out().rfind("-dash.png: png", 0), 0u);
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants -q -- -dash.png"), 0);

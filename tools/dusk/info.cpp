@@ -40,7 +40,9 @@ void PrintText(const std::string& name, const PictureInfo& info, std::ostream& o
 void PrintJson(const std::string& name, const PictureInfo& info, std::ostream& out) {
   const bool found = info.failure != LoadFailure::kMissing;
   out << "{\"file\": " << JsonString(name) << ", \"found\": "
-      << (!found ? "null" : info.archive.empty() ? "\"disk\"" : "\"archive\"");
+      << (!found                 ? "null"
+          : info.archive.empty() ? "\"disk\""
+                                 : "\"archive\"");
   if (!info.archive.empty()) out << ", \"archive\": " << JsonString(info.archive);
   out << ", \"kind\": " << JsonString(PictureKindName(info.kind));
   if (!info.form.empty()) out << ", \"form\": " << JsonString(info.form);

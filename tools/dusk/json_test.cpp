@@ -13,9 +13,9 @@ TEST(JsonStringTest, EveryByteStringGivesValidJson) {
       {"a.png", "\"a.png\""},
       {"q\"b\\s", "\"q\\\"b\\\\s\""},
       {"tab\tnl\n\x7F", "\"tab\\u0009nl\\u000A\\u007F\""},
-      {"\xE6\x98\xBC.bmp", "\"\xE6\x98\xBC.bmp\""},        // UTF-8 passes
-      {"\x92\x8B.bmp", "\"\\u0092\\u008B.bmp\""},           // a Shift_JIS name
-      {"\xE6\x98", "\"\\u00E6\\u0098\""},                   // cut short
+      {"\xE6\x98\xBC.bmp", "\"\xE6\x98\xBC.bmp\""},                           // UTF-8 passes
+      {"\x92\x8B.bmp", "\"\\u0092\\u008B.bmp\""},                             // a Shift_JIS name
+      {"\xE6\x98", "\"\\u00E6\\u0098\""},                                     // cut short
       {"\xC0\xAF \xED\xA0\x80", "\"\\u00C0\\u00AF \\u00ED\\u00A0\\u0080\""},  // overlong, surrogate
       {std::string_view("nul\0", 4), "\"nul\\u0000\""},
   };

@@ -11,7 +11,10 @@ constexpr int kLineWidth = 60;
 }  // namespace
 
 Progress::Progress(std::ostream& out, std::size_t total, bool shown)
-    : out_(out), total_(total), shown_(shown), start_(std::chrono::steady_clock::now()),
+    : out_(out),
+      total_(total),
+      shown_(shown),
+      start_(std::chrono::steady_clock::now()),
       last_(start_ - kRedrawEvery) {}
 
 double Progress::Seconds() const {

@@ -11,9 +11,17 @@ TEST(ShardTest, ParsesKOfNOnly) {
     bool valid;
     std::uint32_t index, count;
   } cases[] = {
-      {"0/1", true, 0, 1},   {"3/4", true, 3, 4},  {"4/4", false, 0, 0}, {"0/0", false, 0, 0},
-      {"1", false, 0, 0},    {"/4", false, 0, 0},  {"1/", false, 0, 0},  {"-1/4", false, 0, 0},
-      {"1/4x", false, 0, 0}, {" 1/4", false, 0, 0}, {"1/99999999999", false, 0, 0},
+      {"0/1", true, 0, 1},
+      {"3/4", true, 3, 4},
+      {"4/4", false, 0, 0},
+      {"0/0", false, 0, 0},
+      {"1", false, 0, 0},
+      {"/4", false, 0, 0},
+      {"1/", false, 0, 0},
+      {"-1/4", false, 0, 0},
+      {"1/4x", false, 0, 0},
+      {" 1/4", false, 0, 0},
+      {"1/99999999999", false, 0, 0},
   };
   for (const auto& c : cases) {
     const std::optional<Shard> shard = ParseShard(c.text);

@@ -10,8 +10,8 @@
 
 #include "dusk/batch/batch.h"
 #include "dusk/platform/codepage.h"
-#include "dusk/platform/machine.h"
 #include "dusk/platform/file.h"
+#include "dusk/platform/machine.h"
 #include "dusk/platform/terminal.h"
 #include "dusk/surface/surface.h"
 #include "tools/dusk/cli.h"
@@ -57,8 +57,8 @@ std::string Reason(const std::string& name, const std::string& prefix, const Bat
     }
     reason += "; ";
   }
-  const std::string output = prefix + std::string(StemOf(name)) +
-                             std::string(SuffixFor(kVariants[0], page));
+  const std::string output =
+      prefix + std::string(StemOf(name)) + std::string(SuffixFor(kVariants[0], page));
   // A write result is the save result of the same value.
   return reason + WriteFailure(output, static_cast<SaveResult>(item.saveResult));
 }
@@ -144,8 +144,7 @@ void AddVariants(CLI::App& app, Context& context) {
       "that does not load is named with the reason and still gives black files; the exit status "
       "is then 1.");
   sub->add_option("NAME", args->names, "Picture names, instead of a list")->type_name("");
-  sub->add_option("--list", args->list, "The list of names (default: back.lst)")
-      ->type_name("FILE");
+  sub->add_option("--list", args->list, "The list of names (default: back.lst)")->type_name("FILE");
   sub->add_option("-o,--output", args->output,
                   "Write the outputs under DIR (created when missing) instead of here")
       ->type_name("DIR");
@@ -157,9 +156,8 @@ void AddVariants(CLI::App& app, Context& context) {
                   "N machines can share one list and one output folder")
       ->type_name("K/N");
   sub->add_flag("-q,--quiet", args->quiet, "No progress line and no summary; failures still");
-  sub->callback([&context, args] {
-    context.run = [&context, args] { return RunVariants(context, *args); };
-  });
+  sub->callback(
+      [&context, args] { context.run = [&context, args] { return RunVariants(context, *args); }; });
 }
 
 }  // namespace dusk::cli

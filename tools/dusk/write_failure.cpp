@@ -17,10 +17,13 @@ std::string WriteFailure(std::string_view fileName, SaveResult result) {
   switch (result) {
     case SaveResult::kCannotCreate:
     case SaveResult::kNotPutInPlace:
-    case SaveResult::kNoMemory: return std::string(SaveResultName(result));
+    case SaveResult::kNoMemory:
+      return std::string(SaveResultName(result));
     // What fails a write that could begin is most often a full disk.
-    case SaveResult::kWriteFailed: return std::string(SaveResultName(result)) + " (disk full?)";
-    default: return "cannot be written (" + std::to_string(static_cast<std::int32_t>(result)) + ")";
+    case SaveResult::kWriteFailed:
+      return std::string(SaveResultName(result)) + " (disk full?)";
+    default:
+      return "cannot be written (" + std::to_string(static_cast<std::int32_t>(result)) + ")";
   }
 }
 

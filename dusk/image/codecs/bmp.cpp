@@ -31,20 +31,26 @@ bool BmpSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
 
 std::string CompressionName(std::uint32_t compression) {
   switch (compression) {
-    case platform::kBiRgb: return "uncompressed";
-    case platform::kBiRle8: return "RLE8";
-    case platform::kBiRle4: return "RLE4";
-    case platform::kBiBitfields: return "bit fields";
-    case platform::kBiAlphaBitfields: return "alpha bit fields";
-    default: return "compression " + std::to_string(compression);
+    case platform::kBiRgb:
+      return "uncompressed";
+    case platform::kBiRle8:
+      return "RLE8";
+    case platform::kBiRle4:
+      return "RLE4";
+    case platform::kBiBitfields:
+      return "bit fields";
+    case platform::kBiAlphaBitfields:
+      return "alpha bit fields";
+    default:
+      return "compression " + std::to_string(compression);
   }
 }
 
 std::string BmpForm(const std::uint8_t* data, std::size_t size) {
   platform::DibFormat f;
   if (!ParseHeader(data, size, &f)) return {};
-  return std::to_string(f.headerSize) + "-byte header, " + std::to_string(f.bitCount) +
-         " bits, " + CompressionName(f.compression) + (f.TopDown() ? ", top-down" : "");
+  return std::to_string(f.headerSize) + "-byte header, " + std::to_string(f.bitCount) + " bits, " +
+         CompressionName(f.compression) + (f.TopDown() ? ", top-down" : "");
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ class FrameOnScreen {
       columns_ = rows_ = 0;
       return true;
     }
-    lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]>>(static_cast<std::size_t>(rows_));
+    lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]> >(static_cast<std::size_t>(rows_));
     auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
     if (!lines_ || !line) return false;
     for (std::int64_t n = 0, kept = 0; n < desc.Height && kept < rows_; ++n) {
@@ -210,7 +210,7 @@ std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
 namespace dusk::codecs {
 
 constinit const PictureKindEntry kGifKind{
-    PictureFormat::kGif, "gif", {"GIF87a"sv, "GIF89a"sv}, true, GifSize, nullptr,
+    PictureFormat::kGif, "gif",  {"GIF87a"sv, "GIF89a"sv}, true, GifSize, nullptr,
     platform::DecodeGif, nullptr};
 
 }  // namespace dusk::codecs

@@ -19,7 +19,9 @@ std::uint32_t Be16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[
 
 // Start-of-frame markers: every 0xC0-0xCF except the tables (0xC4, 0xCC)
 // and the reserved 0xC8.
-bool IsFrameMarker(std::uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+bool IsFrameMarker(std::uint8_t m) {
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
 
 // The markers up to the first frame header; the scan's data never comes
 // before it.

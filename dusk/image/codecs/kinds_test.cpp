@@ -12,9 +12,7 @@ namespace {
 
 using namespace std::literals;
 
-std::string Le32(std::uint32_t v) {
-  return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
+std::string Le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
 // A 3 x 2 picture of each kind that has magic bytes, as far as its header.
 struct MagicCase {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "dusk/base/alloc.h"
-#include "dusk/platform/bitmap_internal.h"
 #include "dusk/base/muldiv.h"
 #include "dusk/image/codecs/picture_codecs.h"
+#include "dusk/platform/bitmap_internal.h"
 
 namespace dusk::platform {
 namespace {

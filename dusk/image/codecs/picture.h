@@ -62,7 +62,8 @@ class Picture {
 
  private:
 #ifdef _WIN32
-  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size);
+  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data,
+                                                         std::size_t size);
 #endif
   std::unique_ptr<std::uint8_t[]> rgba_;
   std::int32_t width_;

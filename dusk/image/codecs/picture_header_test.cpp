@@ -25,13 +25,13 @@ TEST(PictureHeaderTest, DeclaredSizesOfEachFormat) {
   const HeaderCase cases[] = {
       {"jpeg", jpeg, true, 20000, 300},
       {"jpeg cut in its frame header", jpeg.substr(0, jpeg.size() - 8), false},
-      {"jpeg whose scan comes first", soi + std::string("\xFF\xDA", 2) + Be16(8) +
-                                          std::string(6, '\0'), false},
+      {"jpeg whose scan comes first",
+       soi + std::string("\xFF\xDA", 2) + Be16(8) + std::string(6, '\0'), false},
       {"jpeg with a table marker only", soi + std::string("\xFF\xC4", 2) + Be16(2), false},
-      {"png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\xFF\xFF\xFF\xFF\0\0\x4E\x20", 24),
-       true, 0xFFFFFFFF, 20000},
-      {"png without its header chunk", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIDAT", 16) +
-                                           std::string(8, '\0'), false},
+      {"png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\xFF\xFF\xFF\xFF\0\0\x4E\x20", 24), true,
+       0xFFFFFFFF, 20000},
+      {"png without its header chunk",
+       std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIDAT", 16) + std::string(8, '\0'), false},
       {"png cut short", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0", 18), false},
       {"gif", std::string("GIF87a\xD8\x59\x01\x00", 10), true, 23000, 1},
       {"gif cut short", std::string("GIF89a\x01", 7), false},

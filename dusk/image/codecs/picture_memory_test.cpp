@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "tests/support/no_memory_for_tests.h"
 #include "dusk/image/codecs/picture.h"
+#include "tests/support/no_memory_for_tests.h"
 #include "tests/support/picture_test_encoders.h"
 
 namespace dusk::platform {
@@ -32,8 +32,10 @@ Bytes FrameBeyondTheScreen(int screenWidth, int screenHeight, int left, int top,
     for (int x = 0; x < width; ++x) frame.indices[std::size_t(y) * width + x] = (x + 2 * y) % 4;
   const Bytes colors = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
   Bytes gif = testing::EncodeGif(left + width, top + height, colors, frame);
-  gif[6] = static_cast<std::uint8_t>(screenWidth), gif[7] = static_cast<std::uint8_t>(screenWidth >> 8);
-  gif[8] = static_cast<std::uint8_t>(screenHeight), gif[9] = static_cast<std::uint8_t>(screenHeight >> 8);
+  gif[6] = static_cast<std::uint8_t>(screenWidth),
+  gif[7] = static_cast<std::uint8_t>(screenWidth >> 8);
+  gif[8] = static_cast<std::uint8_t>(screenHeight),
+  gif[9] = static_cast<std::uint8_t>(screenHeight >> 8);
   return gif;
 }
 
@@ -45,14 +47,13 @@ TEST(PictureMemoryTest, AFrameBeyondTheScreenCostsWhatTheScreenDoes) {
     int screenWidth, screenHeight, left, top;
     bool interlaced;
   } cases[] = {
-      {1, 1, 0, 0, false}, {1, 1, 0, 0, true}, {5, 3, 2, 1, false}, {5, 3, 2, 1, true},
-      {3, 4, 0, 0, true},
+      {1, 1, 0, 0, false}, {1, 1, 0, 0, true}, {5, 3, 2, 1, false},
+      {5, 3, 2, 1, true},  {3, 4, 0, 0, true},
   };
   const std::uint8_t colors[4][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   for (const Case& c : cases) {
-    const Bytes gif =
-        FrameBeyondTheScreen(c.screenWidth, c.screenHeight, c.left, c.top, kSide, kSide,
-                             c.interlaced);
+    const Bytes gif = FrameBeyondTheScreen(c.screenWidth, c.screenHeight, c.left, c.top, kSide,
+                                           kSide, c.interlaced);
     std::unique_ptr<Picture> picture;
     {
       testing::MemoryBudget budget(kBudget);

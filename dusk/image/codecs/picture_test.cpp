@@ -28,8 +28,8 @@ Bytes PixelsOf(const Picture& p) {
 std::unique_ptr<Picture> Decode(const Bytes& b) { return Picture::Decode(b.data(), b.size()); }
 
 TEST(PictureTest, PngKeepsEveryChannelAndAlpha) {
-  const Bytes rgba = {255, 0, 0, 255,  0, 255, 0, 128,  0, 0, 255, 0,
-                      1, 2, 3, 4,      250, 251, 252, 253, 9, 8, 7, 255};
+  const Bytes rgba = {255, 0, 0, 255, 0,   255, 0,   128, 0, 0, 255, 0,
+                      1,   2, 3, 4,   250, 251, 252, 253, 9, 8, 7,   255};
   std::unique_ptr<Picture> p = Decode(testing::EncodePng(rgba, 3, 2));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Width(), 3);
@@ -173,16 +173,16 @@ class RenderTest : public ::testing::Test {
 };
 
 TEST_F(RenderTest, OpaqueReplacesTransparentKeepsPartialBlends) {
-  Picture p = Make({200, 100, 50, 255, 200, 100, 50, 0, 200, 100, 50, 128,  //
-                    255, 255, 255, 1, 0, 0, 0, 254, 10, 20, 30, 255},
+  Picture p = Make({200, 100, 50,  255, 200, 100, 50, 0,   200, 100, 50, 128,  //
+                    255, 255, 255, 1,   0,   0,   0,  254, 10,  20,  30, 255},
                    3, 2);
   ASSERT_TRUE(p.Render(dc_.get(), 0, 0, 3, 2));
   auto blend = [](int s, int d, int a) { return (s * a + d * (255 - a) + 127) / 255; };
   auto color = [](int r, int g, int b) { return std::uint32_t(r | (g << 8) | (b << 16)); };
   EXPECT_EQ(GetPixel(dc_.get(), 0, 0), color(200, 100, 50));
   EXPECT_EQ(GetPixel(dc_.get(), 1, 0), color(0, 50, 100));
-  EXPECT_EQ(GetPixel(dc_.get(), 2, 0), color(blend(200, 0, 128), blend(100, 50, 128),
-                                             blend(50, 100, 128)));
+  EXPECT_EQ(GetPixel(dc_.get(), 2, 0),
+            color(blend(200, 0, 128), blend(100, 50, 128), blend(50, 100, 128)));
   EXPECT_EQ(GetPixel(dc_.get(), 2, 0), color(100, 75, 75));
   EXPECT_EQ(GetPixel(dc_.get(), 0, 1), color(1, 51, 101));
   EXPECT_EQ(GetPixel(dc_.get(), 1, 1), color(0, 0, 0));

@@ -1,9 +1,9 @@
 // The picture loader on OLE: the bytes go into a stream on global memory,
 // OleLoadPicture decodes whatever the system reads, and the picture object
 // measures itself in HIMETRIC units and draws itself into the context.
-#include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
+#include <windows.h>
 
 #include <limits>
 
@@ -82,8 +82,7 @@ std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::s
   ComPtr<IStream> stream = StreamOf(data, size);
   if (!stream) return nullptr;
   void* object = nullptr;
-  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture,
-                            &object)) ||
+  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture, &object)) ||
       object == nullptr) {
     return nullptr;
   }
@@ -122,8 +121,8 @@ bool Picture::Render(DeviceContext* dc, std::int32_t x, std::int32_t y, std::int
   OLE_XSIZE_HIMETRIC w = HimetricWidth();
   OLE_YSIZE_HIMETRIC h = HimetricHeight();
   // The source rectangle runs up from the bottom row, which draws upright.
-  HRESULT hr = native_->picture->Render(reinterpret_cast<HDC>(dc), x, y, width, height, 0, h, w,
-                                        -h, nullptr);
+  HRESULT hr = native_->picture->Render(reinterpret_cast<HDC>(dc), x, y, width, height, 0, h, w, -h,
+                                        nullptr);
   GdiFlush();
   return SUCCEEDED(hr);
 }

@@ -34,8 +34,8 @@ bool PngSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
 // A PNG's depth and colour type follow its size in the IHDR chunk.
 std::string PngForm(const std::uint8_t* data, std::size_t size) {
   if (size < 26 || std::memcmp(data + 12, "IHDR", 4) != 0) return {};
-  static constexpr const char* kColourTypes[] = {"gray", "", "RGB", "palette", "gray and alpha",
-                                                 "", "RGBA"};
+  static constexpr const char* kColourTypes[] = {"gray",           "", "RGB", "palette",
+                                                 "gray and alpha", "", "RGBA"};
   const std::uint8_t type = data[25];
   const std::string name = type < 7 ? kColourTypes[type] : "";
   return std::to_string(data[24]) + "-bit " + (name.empty() ? "unknown colour type" : name);
