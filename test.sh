@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, then every check in stages: the release, sanitizer and 32-bit
-# Windows (under Wine) builds with all their tests, ThreadSanitizer, short
-# fuzz runs, the clang build and the API reference. A failed stage does not
+# Set-up, then every check in stages: the layout of the sources, the release,
+# sanitizer and 32-bit Windows (under Wine) builds with all their tests,
+# ThreadSanitizer, short fuzz runs, the clang build and the API reference. A failed stage does not
 # stop the later ones; the run ends with one line per stage and a verdict,
 # and fails when any stage failed.
 #
@@ -10,7 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-all_stages=(release asan win32 tsan fuzz clang docs)
+all_stages=(format release asan win32 tsan fuzz clang docs)
 stages=("${all_stages[@]}")
 if [ $# -gt 0 ]; then
   for name in "$@"; do
@@ -82,6 +82,13 @@ stage_fuzz() {
     echo "$name: $(grep -o 'Done [0-9]* runs' "$scratch/fuzz/$name.log")"
   done
   return "$failed"
+}
+
+# Every C and C++ source as .clang-format lays it out (the fuzz corpora are
+# data, not sources).
+stage_format() {
+  git ls-files -z '*.c' '*.cpp' '*.h' ':!:fuzz/corpus/*' |
+    xargs -0 clang-format --dry-run -Werror
 }
 
 # The API reference; a documentation warning fails the target.

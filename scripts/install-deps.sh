@@ -28,6 +28,8 @@ for group in "$@"; do
       # clang with libFuzzer and its sanitizer runtimes, for the fuzz runs
       # and the clang build.
       packages+=(clang libclang-rt-14-dev)
+      # The formatter that test.sh holds the sources to.
+      packages+=(clang-format)
       # The API reference.
       packages+=(doxygen) ;;
     windows)
