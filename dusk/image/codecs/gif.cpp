@@ -209,8 +209,14 @@ std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
 
 namespace dusk::codecs {
 
-constinit const PictureKindEntry kGifKind{
-    PictureFormat::kGif, "gif",  {"GIF87a"sv, "GIF89a"sv}, true, GifSize, nullptr,
-    platform::DecodeGif, nullptr};
+constinit const PictureKindEntry kGifKind{PictureFormat::kGif,
+                                          "gif",
+                                          {"GIF87a"sv, "GIF89a"sv},
+                                          true,
+                                          GifSize,
+                                          nullptr,
+                                          platform::DecodeGif,
+                                          nullptr,
+                                          nullptr};
 
 }  // namespace dusk::codecs

@@ -87,7 +87,14 @@ constexpr DecodeFn* kDecode = DecodeJpeg;
 
 }  // namespace
 
-constinit const PictureKindEntry kJpegKind{
-    PictureFormat::kJpeg, "jpeg", {"\xFF\xD8\xFF"sv}, false, JpegSize, nullptr, kDecode, nullptr};
+constinit const PictureKindEntry kJpegKind{PictureFormat::kJpeg,
+                                           "jpeg",
+                                           {"\xFF\xD8\xFF"sv},
+                                           false,
+                                           JpegSize,
+                                           nullptr,
+                                           kDecode,
+                                           nullptr,
+                                           nullptr};
 
 }  // namespace dusk::codecs

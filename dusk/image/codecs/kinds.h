@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dusk/image/codecs/region.h"
+
 #define DUSK_PICTURE_KINDS(KIND) \
   KIND(Bmp)                      \
   KIND(Jpeg)                     \
@@ -63,6 +65,9 @@ struct PictureKindEntry {
   // reads the kind (bitmaps in place, kbi files, plug-ins).
   DecodeFn* decode;
   EncodeFn* encode;  // null: no encoder in this build
+  // Decodes only a rectangle of the picture (codecs/region.h); null where
+  // the kind is always decoded whole or read by another part of the library.
+  DecodeRegionFn* decodeRegion;
 };
 
 #define DUSK_KIND_DECLARATION(Name) extern const PictureKindEntry k##Name##Kind;

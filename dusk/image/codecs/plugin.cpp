@@ -6,6 +6,6 @@
 namespace dusk::codecs {
 
 constinit const PictureKindEntry kPluginKind{
-    PictureFormat::kPlugin, "plug-in", {}, false, nullptr, nullptr, nullptr, nullptr};
+    PictureFormat::kPlugin, "plug-in", {}, false, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace dusk::codecs

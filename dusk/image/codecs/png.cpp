@@ -132,7 +132,14 @@ constexpr EncodeFn* kEncode = EncodePng;
 
 }  // namespace
 
-constinit const PictureKindEntry kPngKind{
-    PictureFormat::kPng, "png", {"\x89PNG\r\n\x1A\n"sv}, true, PngSize, PngForm, kDecode, kEncode};
+constinit const PictureKindEntry kPngKind{PictureFormat::kPng,
+                                          "png",
+                                          {"\x89PNG\r\n\x1A\n"sv},
+                                          true,
+                                          PngSize,
+                                          PngForm,
+                                          kDecode,
+                                          kEncode,
+                                          nullptr};
 
 }  // namespace dusk::codecs
