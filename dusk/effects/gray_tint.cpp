@@ -2,36 +2,10 @@
 
 #include "dusk/effects/gray_rows.h"
 #include "dusk/platform/cpu.h"
+#include "dusk/platform/simd_forms_here.h"
 
 namespace dusk {
 namespace {
-
-// The forms of the row steps this build has.
-bool Built(SimdTarget form) {
-  switch (form) {
-    case SimdTarget::kPortable:
-      return true;
-    case SimdTarget::kMmx:
-#if defined(DUSK_SIMD_MMX)
-      return true;
-#else
-      return false;
-#endif
-    case SimdTarget::kSse2:
-#if defined(DUSK_SIMD_SSE2)
-      return true;
-#else
-      return false;
-#endif
-    case SimdTarget::kAvx2:
-#if defined(DUSK_SIMD_AVX2)
-      return true;
-#else
-      return false;
-#endif
-  }
-  return false;
-}
 
 #if defined(DUSK_SIMD_SSE2)
 // TintRect's rows in place have the portable and the SSE2 form.
@@ -88,10 +62,10 @@ std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect) {
   return 0;
 }
 
-bool HasTintForm(SimdTarget form) { return Built(form) && SimdSupported(form); }
+bool HasTintForm(SimdTarget form) { return SimdFormHere(form) && SimdSupported(form); }
 
 SimdTarget BestTintForm() {
-  static const SimdTarget best = BestSimdOf(Built);
+  static const SimdTarget best = BestSimdOf(SimdFormHere);
   return best;
 }
 

@@ -7,6 +7,7 @@
 #include "dusk/base/alloc.h"
 #include "dusk/file/file.h"
 #include "dusk/platform/cpu.h"
+#include "dusk/platform/simd_forms_here.h"
 
 namespace dusk {
 namespace {
@@ -60,22 +61,10 @@ std::int32_t WriteBmp24(std::string_view fileName, std::int32_t width, std::int3
   return FileImage::Write(fileName, buffer.get(), static_cast<std::uint32_t>(fileSize));
 }
 
-namespace {
-
-// The forms of the row packing this build has.
-bool Built(SimdTarget form) {
-#if defined(DUSK_SIMD_AVX2)
-  if (form == SimdTarget::kAvx2) return true;
-#endif
-  return form == SimdTarget::kPortable;
-}
-
-}  // namespace
-
-bool HasBgrForm(SimdTarget form) { return Built(form) && SimdSupported(form); }
+bool HasBgrForm(SimdTarget form) { return SimdFormHere(form) && SimdSupported(form); }
 
 SimdTarget BestBgrForm() {
-  static const SimdTarget best = BestSimdOf(Built);
+  static const SimdTarget best = BestSimdOf(SimdFormHere);
   return best;
 }
 
