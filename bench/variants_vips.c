@@ -1,7 +1,7 @@
 // The batch job written with libvips, for bench/batch_throughput.sh. Run in a
 // folder: for every name of back.lst, the picture's top-left 640 x 480 over a
 // black canvas, turned to gray g = (R + G + B) / 3 and tinted (channel =
-// tint x g >> 8) three ways, each written as the batch tool's 24-bit
+// tint x g >> 8) three ways through lookup tables, each written as the batch tool's 24-bit
 // bottom-up bitmap, stem + suffix. A picture that does not load gives black
 // files. Pictures load with sequential access, so only the rows down to the
 // last one shown are decoded; each runs on one vips thread, and the names
@@ -22,10 +22,11 @@
 #include <vips/vips.h>
 
 enum { kWidth = 640, kHeight = 480, kHeaderSize = 54, kPixelBytes = kWidth * kHeight * 3 };
+enum { kSums = 3 * 255 + 1 };
 
 static const char* const kSuffixes[3] = {"_昼.bmp", "_夕.bmp", "_夜.bmp"};
 // Multipliers out of 256, blue, green, red: the order of a bitmap's bytes.
-static const double kTints[3][3] = {{204, 255, 221}, {85, 204, 255}, {204, 102, 102}};
+static const unsigned kTints[3][3] = {{204, 255, 221}, {85, 204, 255}, {204, 102, 102}};
 
 static char** names;
 static size_t name_count;
@@ -90,25 +91,24 @@ static int over_black(VipsObject* scope, VipsImage* in, VipsImage** out) {
          vips_cast_uchar(t[3], out, NULL);
 }
 
-// (R + G + B) / 3 rounded down, by the same margin.
-static int gray_of(VipsObject* scope, VipsImage* in, VipsImage** out) {
-  VipsImage** t = (VipsImage**)vips_object_local_array(scope, 5);
+// R + G + B, 16 bits: the tables below take it to each variant's bytes.
+static int sum_of(VipsObject* scope, VipsImage* in, VipsImage** out) {
+  VipsImage** t = (VipsImage**)vips_object_local_array(scope, 4);
   for (int b = 0; b < 3; ++b) {
     if (vips_extract_band(in, &t[b], b, NULL)) return -1;
   }
-  return vips_sum(t, &t[3], 3, NULL) || vips_linear1(t[3], &t[4], 1.0 / 3, 0.5 / 3, NULL) ||
-         vips_cast_uchar(t[4], out, NULL);
+  return vips_sum(t, &t[3], 3, NULL) || vips_cast_ushort(t[3], out, NULL);
 }
 
-// The canvas's gray levels in memory, bottom row first; NULL when the
+// The canvas's sums R + G + B in memory, bottom row first; NULL when the
 // picture does not load.
-static VipsImage* bottom_up_gray(VipsObject* scope, const char* name) {
+static VipsImage* bottom_up_sums(VipsObject* scope, const char* name) {
   VipsImage** t = (VipsImage**)vips_object_local_array(scope, 7);
   t[0] = vips_image_new_from_file(name, "access", VIPS_ACCESS_SEQUENTIAL, NULL);
   if (t[0] == NULL || to_rgb8(scope, t[0], &t[1])) return NULL;
   const int w = VIPS_MIN(t[1]->Xsize, kWidth), h = VIPS_MIN(t[1]->Ysize, kHeight);
   if (vips_crop(t[1], &t[2], 0, 0, w, h, NULL) || over_black(scope, t[2], &t[3]) ||
-      gray_of(scope, t[3], &t[4]) ||
+      sum_of(scope, t[3], &t[4]) ||
       vips_embed(t[4], &t[5], 0, 0, kWidth, kHeight, "extend", VIPS_EXTEND_BLACK, NULL)) {
     return NULL;
   }
@@ -118,30 +118,34 @@ static VipsImage* bottom_up_gray(VipsObject* scope, const char* name) {
   return vips_flip(t[6], &flipped, VIPS_DIRECTION_VERTICAL, NULL) ? NULL : flipped;
 }
 
-// One variant's pixel bytes (blue, green, red, bottom row first), g_malloc'd;
-// NULL on failure. tint x g / 256 is exact in float, so truncating floors it.
-static void* tinted_bytes(VipsImage* gray, const double tint[3]) {
-  double scale[3], offset[3] = {0, 0, 0};
-  for (int b = 0; b < 3; ++b) scale[b] = tint[b] / 256;
-  VipsImage *product = NULL, *bytes = NULL;
-  void* pixels = NULL;
-  if (!vips_linear(gray, &product, scale, offset, 3, NULL) &&
-      !vips_cast_uchar(product, &bytes, NULL)) {
-    pixels = vips_image_write_to_memory(bytes, NULL);
+// A variant's table: blue, green and red of tint x g >> 8, g = s / 3, for
+// every sum s of three 8-bit channels. Integer-exact, and one lookup a pixel.
+static VipsImage* variant_table(const unsigned tint[3]) {
+  unsigned char table[kSums][3];
+  for (unsigned s = 0; s < kSums; ++s) {
+    for (int b = 0; b < 3; ++b) table[s][b] = (unsigned char)((tint[b] * (s / 3)) >> 8);
   }
+  return vips_image_new_from_memory_copy(table, sizeof table, kSums, 1, 3, VIPS_FORMAT_UCHAR);
+}
+
+// One variant's pixel bytes (blue, green, red, bottom row first), g_malloc'd;
+// NULL on failure.
+static void* tinted_bytes(VipsImage* sums, VipsImage* table) {
+  VipsImage* bytes = NULL;
+  void* pixels = NULL;
+  if (!vips_maplut(sums, &bytes, table, NULL)) pixels = vips_image_write_to_memory(bytes, NULL);
   VIPS_UNREF(bytes);
-  VIPS_UNREF(product);
   return pixels;
 }
 
-// Each variant's file, tinted from gray (black without it), in one call.
-static void write_variants(const char* name, VipsImage* gray) {
+// Each variant's file, from the sums (black without them), in one call.
+static void write_variants(const char* name, VipsImage* sums, VipsImage* const tables[3]) {
   static const unsigned char kBlack[kPixelBytes];
   unsigned char header[kHeaderSize];
   put_header(header);
   const int stem = (int)strcspn(name, ".");
   for (int v = 0; v < 3; ++v) {
-    void* pixels = gray != NULL ? tinted_bytes(gray, kTints[v]) : NULL;
+    void* pixels = sums != NULL ? tinted_bytes(sums, tables[v]) : NULL;
     if (pixels == NULL) vips_error_clear();
     struct iovec parts[2] = {{header, kHeaderSize},
                              {pixels != NULL ? pixels : (void*)kBlack, kPixelBytes}};
@@ -158,14 +162,17 @@ static void write_variants(const char* name, VipsImage* gray) {
 
 static void* worker(void* unused) {
   (void)unused;
+  VipsImage* tables[3];
+  for (int v = 0; v < 3; ++v) tables[v] = variant_table(kTints[v]);
   for (size_t i; (i = atomic_fetch_add(&next_name, 1)) < name_count;) {
     VipsImage* scope = vips_image_new();
-    VipsImage* gray = bottom_up_gray(VIPS_OBJECT(scope), names[i]);
-    if (gray == NULL) vips_error_clear();
-    write_variants(names[i], gray);
-    VIPS_UNREF(gray);
+    VipsImage* sums = bottom_up_sums(VIPS_OBJECT(scope), names[i]);
+    if (sums == NULL) vips_error_clear();
+    write_variants(names[i], sums, tables);
+    VIPS_UNREF(sums);
     g_object_unref(scope);
   }
+  for (int v = 0; v < 3; ++v) g_object_unref(tables[v]);
   vips_thread_shutdown();
   return NULL;
 }
