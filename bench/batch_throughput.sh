@@ -26,7 +26,7 @@
 # Environment: CORPORA (default "copies 1920x1080 3840x2160"), KINDS (of the
 # sized corpora, default "jpeg png mixed"), NAMES (size of copies, default
 # 240), SIZED_NAMES (pictures per sized corpus, default 60), REPS (default 5;
-# all corpora at REPS=3 take about 10 minutes), ONE_CPU (the processor of the
+# all corpora at REPS=3 take about 11 minutes), ONE_CPU (the processor of the
 # one-worker cases, default 0), EIGHT_CPUS (default 0-7), SCRATCH (a folder to
 # use and keep, where the sized corpora are made once; default a new one under
 # TMPDIR, removed at the end).
