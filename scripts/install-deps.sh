@@ -5,10 +5,12 @@
 #   run      building and running the batch tool (./run.sh)
 #   test     the tests, tools, benchmarks, fuzz runs, clang build and docs
 #   windows  the 32-bit Windows build and Wine to run it (i386 packages)
+#   bench    the peers and tools bench/batch_throughput.sh measures beside the
+#            batch tool (never needed by a build or a test)
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 GROUP... (groups: run, test, windows)" >&2
+  echo "usage: $0 GROUP... (groups: run, test, windows, bench)" >&2
   exit 2
 }
 [ $# -gt 0 ] || usage
@@ -32,6 +34,11 @@ for group in "$@"; do
       packages+=(clang-format)
       # The API reference.
       packages+=(doxygen) ;;
+    bench)
+      # /usr/bin/time for CPU time and peak RSS; the peers (libvips, ImageMagick,
+      # Pillow with numpy); libjpeg-turbo's libjpeg interface for the region
+      # floor (the library itself uses its TurboJPEG one).
+      packages+=(time libvips-dev imagemagick python3-pil python3-numpy libjpeg62-turbo-dev) ;;
     windows)
       packages+=(g++-mingw-w64-i686 wine wine32:i386)
       windows=1 ;;
