@@ -125,8 +125,11 @@ RegionResult DecodeBmpRegion(const std::uint8_t* bytes, std::size_t size, const 
     case BmpCheck::kTaken:
       break;
   }
-  // An empty picture gives no surface to load into.
-  if (file.format.width == 0 || file.format.height == 0) return RegionResult::kDamaged;
+  // An empty picture gives no surface to load into; a form the renderer
+  // refuses, no picture, though no row of it is shown.
+  if (file.format.width == 0 || file.format.height == 0 || !platform::RendererDraws(file.format)) {
+    return RegionResult::kDamaged;
+  }
   codecs::RegionPixels region;
   if (!codecs::StartRegion(region, file.format.width, static_cast<std::int32_t>(file.format.Rows()),
                            wanted)) {
