@@ -1,6 +1,7 @@
 // The bitmap kind's region decoder: the shown rectangle drawn into a section
 // of its own size by the renderer that draws whole bitmaps (dib_render.h),
 // so that it is the same picture, cut, on every platform.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -47,10 +48,11 @@ std::optional<std::size_t> RleBytesFor(const std::uint8_t* data, std::size_t siz
       const std::size_t bytes = nibbles ? (value + 1) / 2 : value;
       if (size - i < bytes) return std::nullopt;
       x += value;
-      i += (bytes + 1) & ~std::size_t{1};
+      // The padding byte of the stream's last literal may be missing.
+      i = std::min(i + ((bytes + 1) & ~std::size_t{1}), size);
     }
   }
-  return std::min(i, size);
+  return i;
 }
 
 // The scan lines handed to the renderer: those of the shown rows.

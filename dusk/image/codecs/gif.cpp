@@ -73,7 +73,8 @@ struct Source {
 int ReadBytes(GifFileType* gif, GifByteType* out, int count) {
   auto* src = static_cast<Source*>(gif->UserData);
   std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), src->size - src->at);
-  std::memcpy(out, src->data + src->at, n);
+  // An empty file may come as a null pointer, which memcpy may not be given.
+  if (n != 0) std::memcpy(out, src->data + src->at, n);
   src->at += n;
   return static_cast<int>(n);
 }
