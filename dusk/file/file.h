@@ -13,6 +13,7 @@
 /// archives and the kbi pictures share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,6 +87,35 @@ class LzssDecoder {
   /// (the bytes decoded so far are in destination).
   std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize, std::uint8_t* destination,
                       std::uint32_t count);
+};
+
+/// The same stream handed out piece by piece: each Read gives the next bytes
+/// of the output, and the decoder keeps only the 4096-byte window, so a part
+/// of a long output costs no more memory than itself. Bytes that the
+/// bounded Decode would write for a count are, in order, those a stream
+/// gives.
+class LzssStream {
+ public:
+  /// Reads no more than \p sourceSize bytes of \p source, which must stay
+  /// valid while the stream is used.
+  LzssStream(const std::uint8_t* source, std::size_t sourceSize);
+
+  /// Writes the next \p count output bytes to \p destination, or passes
+  /// over them when it is null. False when the source ends first; the bytes
+  /// decoded by then are written, and every later Read of a byte is false.
+  bool Read(std::uint8_t* destination, std::size_t count);
+
+ private:
+  bool Next(std::uint8_t* byte);
+
+  const std::uint8_t* source_;
+  std::size_t sourceSize_;
+  std::size_t in_ = 0;
+  std::uint32_t flags_ = 0;
+  std::uint32_t matchAt_ = 0;    // the window position a reference reads next
+  std::uint32_t matchLeft_ = 0;  // bytes of that reference still to give
+  std::uint32_t position_ = LzssDecoder::kStartPosition;
+  std::array<std::uint8_t, LzssDecoder::kWindowSize> window_{};
 };
 
 /// The longest stream LzssEncode can produce for \p size bytes: every byte a

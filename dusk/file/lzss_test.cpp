@@ -204,3 +204,50 @@ TEST(LzssDecoderTest, AgreesWithTheWindowRuleOnRandomStreams) {
 
 }  // namespace
 }  // namespace dusk
+
+namespace dusk {
+namespace {
+
+// The stream read in random pieces, some of them passed over, gives the
+// bytes the window rule gives, and fails at the first piece the source
+// cannot complete, having written what it could.
+TEST(LzssStreamTest, PiecesAgreeWithTheWindowRule) {
+  std::uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 200; ++round) {
+    Bytes stream(next() % 6000);
+    for (auto& b : stream) b = static_cast<std::uint8_t>(next());
+    if (round % 2) {
+      for (std::size_t i = 2; i < stream.size(); i += 3) stream[i] &= 0x0F;
+    }
+    // More than any of these streams holds: the reference stops where the source ends.
+    const Bytes expected = testing::ReferenceLzssDecode(stream, 1u << 20);
+    LzssStream lzss(stream.data(), stream.size());
+    std::size_t at = 0;
+    for (;;) {
+      // Pieces of up to 5000 bytes reach across references and flag groups.
+      const std::size_t piece = next() % (next() % 2 ? 20 : 5000);
+      const bool skip = next() % 3 == 0;
+      Bytes out(piece, 0xCC);
+      const bool read = lzss.Read(skip ? nullptr : out.data(), piece);
+      const std::size_t given = std::min(piece, expected.size() - at);
+      ASSERT_EQ(read, given == piece) << round;
+      if (!skip) {
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + given),
+                  Bytes(expected.begin() + at, expected.begin() + at + given))
+            << round;
+      }
+      at += given;
+      if (!read) break;
+    }
+    std::uint8_t byte = 0;
+    EXPECT_FALSE(lzss.Read(&byte, 1)) << round;
+    EXPECT_TRUE(lzss.Read(&byte, 0)) << round;
+  }
+}
+
+}  // namespace
+}  // namespace dusk

@@ -1,42 +1,15 @@
-// The BMP kind: a Windows bitmap file read in place. LoadBmp checks, before
-// taking the file, that the header is a known form the renderer can draw and
-// that the color table and the rows lie inside the file, so the other steps
-// read only checked bytes.
+// The BMP kind: a Windows bitmap file read in place. LoadBmp takes the file
+// only when CheckBmpFile does (bmp_file.h), so the other steps read only
+// checked bytes.
 #include <cstring>
-#include <limits>
 
 #include "dusk/file/file.h"
-#include "dusk/image/codecs/kinds.h"
-#include "dusk/image/codecs/picture.h"
+#include "dusk/image/bmp_file.h"
 #include "dusk/image/dib_render.h"
 #include "dusk/image/image.h"
 
 namespace dusk {
 namespace {
-
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kSmallestFile = 54;  // file header and a 40-byte info header
-
-// Bytes of header, masks and color table: from the info header up to the
-// pixels. 0 when the pixels start inside the header or past the file.
-std::size_t InfoAreaSize(const std::uint8_t* bytes, std::size_t size, std::uint32_t offset) {
-  const std::uint32_t headerSize = platform::ReadLe32(bytes + kFileHeaderSize);
-  if (offset > size || offset < kFileHeaderSize ||
-      offset - kFileHeaderSize < std::uint64_t{headerSize}) {
-    return 0;
-  }
-  return offset - kFileHeaderSize;
-}
-
-bool Acceptable(const platform::DibFormat& f, std::size_t pixelBytes) {
-  // The row count is reported as a signed 32-bit height, which 2^31 rows
-  // (a stored height of -2^31) would overflow even in an empty picture.
-  if (f.width < 0 || f.Rows() > std::numeric_limits<std::int32_t>::max()) return false;
-  // An empty picture has nothing to draw or read.
-  if (f.width == 0 || f.height == 0) return true;
-  return platform::IsDrawableDib(f) && platform::PictureSizeAllowed(f.width, f.Rows()) &&
-         platform::DibRowsFit(f, f.Rows(), pixelBytes);
-}
 
 // Palette entries the table supplies for each bit depth: the ten at each
 // end of the 256 are the hardware palette's.
@@ -60,24 +33,18 @@ std::uint32_t PaletteColors(std::uint16_t bitCount) {
 std::int32_t ImageDecoder::LoadBmp(FileImage* file) {
   const std::uint8_t* bytes = file != nullptr ? file->GetContent() : nullptr;
   const std::size_t size = file != nullptr ? file->GetContentSize() : 0;
-  fileBytes_ = bytes;
-  if (bytes != nullptr && size >= kSmallestFile &&
-      codecs::HasMagic(codecs::kBmpKind, bytes, size)) {
-    const std::uint32_t offset = platform::ReadLe32(bytes + 10);
-    const std::size_t infoSize = InfoAreaSize(bytes, size, offset);
-    platform::DibFormat format;
-    if (infoSize != 0 && platform::ParseDibHeader(bytes + kFileHeaderSize, infoSize, &format) &&
-        Acceptable(format, size - offset)) {
-      infoHeader_ = bytes + kFileHeaderSize;
-      pixelBits_ = bytes + offset;
-      infoSize_ = infoSize;
-      pixelSize_ = size - offset;
-      format_ = format;
-      return 0;
-    }
+  BmpFile checked;
+  if (CheckBmpFile(bytes, size, &checked) != BmpCheck::kTaken) {
+    fileBytes_ = nullptr;
+    return 1;
   }
-  fileBytes_ = nullptr;
-  return 1;
+  fileBytes_ = bytes;
+  infoHeader_ = checked.info;
+  pixelBits_ = checked.bits;
+  infoSize_ = checked.infoSize;
+  pixelSize_ = checked.bitsSize;
+  format_ = checked.format;
+  return 0;
 }
 
 std::int32_t ImageDecoder::GetBmpSize(std::int32_t* width, std::int32_t* height) const {

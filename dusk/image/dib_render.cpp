@@ -198,6 +198,8 @@ void Intersect(std::int64_t& a0, std::int64_t& a1, std::int64_t b0, std::int64_t
 
 }  // namespace
 
+bool RendererDraws(const DibFormat& format) { return IsDrawableDib(format); }
+
 std::int32_t SetDiBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32_t yDest,
                                std::int32_t width, std::int32_t height, std::int32_t xSrc,
                                std::int32_t ySrc, std::int32_t startScan, std::int32_t numScans,

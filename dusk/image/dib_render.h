@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dusk/image/dib_format.h"
 #include "dusk/platform/bitmap.h"
 
 namespace dusk::platform {
@@ -38,5 +39,10 @@ std::int32_t SetDiBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32
                                std::int32_t ySrc, std::int32_t startScan, std::int32_t numScans,
                                const void* bits, std::size_t bitsSize, const void* info,
                                std::size_t infoSize, std::uint32_t usage);
+
+// Whether SetDiBitsToDevice draws pictures of this format at all, known
+// before one is drawn: IsDrawableDib, less on Windows the forms the system's
+// renderer refuses (2 bits per pixel, BI_ALPHABITFIELDS).
+bool RendererDraws(const DibFormat& format);
 
 }  // namespace dusk::platform

@@ -66,6 +66,10 @@ void PutLe32(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
+bool RendererDraws(const DibFormat& f) {
+  return IsDrawableDib(f) && f.bitCount != 2 && f.compression != kBiAlphaBitfields;
+}
+
 std::int32_t SetDiBitsToDevice(DeviceContext* dc, std::int32_t xDest, std::int32_t yDest,
                                std::int32_t width, std::int32_t height, std::int32_t xSrc,
                                std::int32_t ySrc, std::int32_t startScan, std::int32_t numScans,

@@ -13,7 +13,11 @@
 // leaves the remaining pixels black with alpha 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "dusk/base/types.h"
+#include "dusk/image/codecs/region.h"
 
 namespace dusk {
 
@@ -33,5 +37,14 @@ KbiHeader ReadKbiHeader(const std::uint8_t* bytes);
 
 // Writes the header into kKbiHeaderSize bytes.
 void WriteKbiHeader(const KbiHeader& header, std::uint8_t* bytes);
+
+// The region decoder of a kbi file's size bytes (codecs/region.h): the header
+// refused as a loader refuses it, then only the bytes of the rows shown read,
+// raw or from an LZSS stream decoded no further than the last of them. The
+// words are the file's, alpha kept, as a loaded kbi surface holds them;
+// those past the pixel byte count are 0. Data that ends before the bytes of
+// the rows shown is damaged; data that ends after them is not read.
+codecs::RegionResult LoadKbiRegion(const std::uint8_t* bytes, std::size_t size, const Rect& wanted,
+                                   codecs::RegionPixels& out);
 
 }  // namespace dusk

@@ -1,8 +1,9 @@
 // The bitmap kind: its magic and what its information header declares. Its
 // files are read in place by the decoder's BMP kind (image/bmp_kind.cpp),
-// not by the picture loader.
+// not by the picture loader, and so are its regions (image/bmp_region.cpp).
 #include <string>
 
+#include "dusk/image/bmp_file.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/dib_format.h"
 #include "dusk/platform/bitmap.h"
@@ -57,6 +58,7 @@ std::string BmpForm(const std::uint8_t* data, std::size_t size) {
 
 // 32-bit bitmaps may carry an alpha mask (ImageDecoder::ApplyAlpha).
 constinit const PictureKindEntry kBmpKind{
-    PictureFormat::kBmp, "bmp", {"BM"sv}, true, BmpSize, BmpForm, nullptr, nullptr, nullptr};
+    PictureFormat::kBmp, "bmp", {"BM"sv}, true, BmpSize, BmpForm, nullptr, nullptr,
+    DecodeBmpRegion};
 
 }  // namespace dusk::codecs

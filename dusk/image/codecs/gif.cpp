@@ -1,6 +1,8 @@
 // The GIF kind: its magic, the size its logical screen declares, and its
 // decoder, giflib's, which reads the first frame on the logical screen (the
-// system's picture loader on Windows, handed only GIFs with colours).
+// system's picture loader on Windows, handed only GIFs with colours), and
+// on POSIX its region decoder, which reads that frame's rows only as far as
+// the last row shown.
 #ifndef _WIN32
 #include <gif_lib.h>
 #endif
@@ -12,6 +14,7 @@
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/picture_codecs.h"
 #include "dusk/image/codecs/picture_header.h"
+#include "dusk/image/codecs/region_pixels.h"
 
 namespace dusk::codecs {
 namespace {
@@ -70,7 +73,8 @@ struct Source {
 int ReadBytes(GifFileType* gif, GifByteType* out, int count) {
   auto* src = static_cast<Source*>(gif->UserData);
   std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), src->size - src->at);
-  std::memcpy(out, src->data + src->at, n);
+  // An empty file may come as a null pointer, which memcpy may not be given.
+  if (n != 0) std::memcpy(out, src->data + src->at, n);
   src->at += n;
   return static_cast<int>(n);
 }
@@ -112,6 +116,52 @@ std::int64_t FrameRow(std::int64_t n, std::int64_t height, bool interlaced) {
   return -1;
 }
 
+using GifHandle = std::unique_ptr<GifFileType, GifClose>;
+
+enum class Opened { kFrame, kDamaged, kTooLarge };
+
+// Opens the file and reads up to the descriptor of its first frame, taking
+// the transparent index from the extensions before it.
+Opened OpenFirstFrame(Source& source, GifHandle& gif, int* transparent) {
+  int error = 0;
+  gif.reset(DGifOpen(&source, ReadBytes, &error));
+  if (!gif) return Opened::kDamaged;
+  if (!PictureSizeAllowed(gif->SWidth, gif->SHeight)) {
+    return gif->SWidth < 1 || gif->SHeight < 1 ? Opened::kDamaged : Opened::kTooLarge;
+  }
+  *transparent = -1;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return Opened::kDamaged;
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      const bool ok =
+          DGifGetImageDesc(gif.get()) == GIF_OK && gif->Image.Width > 0 && gif->Image.Height > 0;
+      return ok ? Opened::kFrame : Opened::kDamaged;
+    }
+    if (type != EXTENSION_RECORD_TYPE || !SkipExtension(gif.get(), transparent)) {
+      return Opened::kDamaged;  // the end, or no record at all, before any frame
+    }
+  }
+}
+
+// Reads the frame's lines in their stored order into line (a frame's width)
+// until every frame row of [first, end) has come, handing each of those to
+// use(row, line). The data is read no further than the last of them. False
+// when the data is damaged or use returns false.
+template <typename Use>
+bool ReadFrameRows(GifFileType* gif, GifPixelType* line, std::int64_t first, std::int64_t end,
+                   Use use) {
+  const GifImageDesc& desc = gif->Image;
+  for (std::int64_t n = 0, seen = 0; n < desc.Height && seen < end - first; ++n) {
+    if (DGifGetLine(gif, line, desc.Width) != GIF_OK) return false;
+    const std::int64_t r = FrameRow(n, desc.Height, desc.Interlace);
+    if (r < first || r >= end) continue;
+    if (!use(r, line)) return false;
+    ++seen;
+  }
+  return true;
+}
+
 // The part of the first frame that lies on the screen: the frame rows above
 // the screen's bottom, cut to the screen's columns. Each row is allocated
 // once its data has been read, so a short file never costs the memory its
@@ -121,7 +171,6 @@ class FrameOnScreen {
  public:
   bool Read(GifFileType* gif, std::int64_t screenWidth, std::int64_t screenHeight) {
     const GifImageDesc& desc = gif->Image;
-    if (desc.Width <= 0 || desc.Height <= 0) return false;
     // GIF places frames at unsigned offsets: only the right and bottom cut.
     columns_ = std::clamp<std::int64_t>(screenWidth - desc.Left, 0, desc.Width);
     rows_ = std::clamp<std::int64_t>(screenHeight - desc.Top, 0, desc.Height);
@@ -132,16 +181,12 @@ class FrameOnScreen {
     lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]> >(static_cast<std::size_t>(rows_));
     auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
     if (!lines_ || !line) return false;
-    for (std::int64_t n = 0, kept = 0; n < desc.Height && kept < rows_; ++n) {
-      if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return false;
-      const std::int64_t r = FrameRow(n, desc.Height, desc.Interlace);
-      if (r >= rows_) continue;
+    return ReadFrameRows(gif, line.get(), 0, rows_, [&](std::int64_t r, const GifPixelType* in) {
       lines_[r] = TryAllocArray<GifPixelType>(static_cast<std::size_t>(columns_));
       if (!lines_[r]) return false;
-      std::memcpy(lines_[r].get(), line.get(), static_cast<std::size_t>(columns_));
-      ++kept;
-    }
-    return true;
+      std::memcpy(lines_[r].get(), in, static_cast<std::size_t>(columns_));
+      return true;
+    });
   }
   // Frame rows 0 to Rows() - 1 lie on the screen, each with Columns() pixels.
   std::int64_t Rows() const { return rows_; }
@@ -154,9 +199,12 @@ class FrameOnScreen {
   std::unique_ptr<std::unique_ptr<GifPixelType[]>[]> lines_;
 };
 
+const ColorMapObject* FrameColors(const GifFileType* gif) {
+  return gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+}
+
 // The first frame on its screen; uncovered pixels stay transparent.
 std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
-  if (DGifGetImageDesc(gif) != GIF_OK) return nullptr;
   FrameOnScreen frame;
   if (!frame.Read(gif, gif->SWidth, gif->SHeight)) return nullptr;
   std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
@@ -165,7 +213,7 @@ std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
   std::uint8_t* rgba = MutableRgba(*picture);
   std::memset(rgba, 0, static_cast<std::size_t>(w * h * 4));
   const GifImageDesc& desc = gif->Image;
-  const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+  const ColorMapObject* map = FrameColors(gif);
   for (std::int64_t r = 0; r < frame.Rows(); ++r) {
     const GifPixelType* line = frame.Row(r);
     std::uint8_t* p = rgba + ((desc.Top + r) * w + desc.Left) * 4;
@@ -187,20 +235,62 @@ std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
 
 std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
   Source source{data, size};
-  int error = 0;
-  std::unique_ptr<GifFileType, GifClose> gif(DGifOpen(&source, ReadBytes, &error));
-  if (!gif || !PictureSizeAllowed(gif->SWidth, gif->SHeight)) return nullptr;
+  GifHandle gif;
   int transparent = -1;
-  for (;;) {
-    GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return nullptr;
-    if (type == IMAGE_DESC_RECORD_TYPE) return ReadFrame(gif.get(), transparent);
-    if (type == EXTENSION_RECORD_TYPE) {
-      if (!SkipExtension(gif.get(), &transparent)) return nullptr;
-      continue;
-    }
-    return nullptr;  // the end, or no record at all, before any frame
+  if (OpenFirstFrame(source, gif, &transparent) != Opened::kFrame) return nullptr;
+  return ReadFrame(gif.get(), transparent);
+}
+
+// A pixel of the first frame as Load leaves it: drawn over black, alpha 0.
+Pixel32 OverBlack(const ColorMapObject* map, int index, int transparent) {
+  if (index == transparent || map == nullptr || index >= map->ColorCount) return 0;
+  const GifColorType& c = map->Colors[index];
+  return Pixel32{c.Red} << 16 | Pixel32{c.Green} << 8 | c.Blue;
+}
+
+// The frame's pixels that lie on the shown rectangle, which lies on the screen.
+bool DrawShown(GifFileType* gif, int transparent, codecs::RegionPixels& region) {
+  const GifImageDesc& desc = gif->Image;
+  const Rect& s = region.shown;
+  const std::int64_t first = std::max<std::int64_t>(0, std::int64_t{s.top} - desc.Top);
+  const std::int64_t end = std::min<std::int64_t>(desc.Height, std::int64_t{s.bottom} - desc.Top);
+  const std::int64_t from = std::max<std::int64_t>(0, std::int64_t{s.left} - desc.Left);
+  const std::int64_t to = std::min<std::int64_t>(desc.Width, std::int64_t{s.right} - desc.Left);
+  if (first >= end || from >= to) return true;
+  auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
+  if (!line) return false;
+  const ColorMapObject* map = FrameColors(gif);
+  const std::int64_t width = codecs::ShownWidth(region);
+  return ReadFrameRows(gif, line.get(), first, end, [&](std::int64_t r, const GifPixelType* in) {
+    Pixel32* out =
+        region.pixels.get() + (desc.Top + r - s.top) * width + (desc.Left + from - s.left);
+    for (std::int64_t c = from; c < to; ++c) *out++ = OverBlack(map, in[c], transparent);
+    return true;
+  });
+}
+
+codecs::RegionResult DecodeGifRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                                     codecs::RegionPixels& out) {
+  using codecs::RegionResult;
+  out = {};
+  Source source{data, size};
+  GifHandle gif;
+  int transparent = -1;
+  switch (OpenFirstFrame(source, gif, &transparent)) {
+    case Opened::kDamaged:
+      return RegionResult::kDamaged;
+    case Opened::kTooLarge:
+      return RegionResult::kTooLarge;
+    case Opened::kFrame:
+      break;
   }
+  codecs::RegionPixels region;
+  if (!codecs::StartRegion(region, gif->SWidth, gif->SHeight, wanted)) {
+    return RegionResult::kNoMemory;
+  }
+  if (!DrawShown(gif.get(), transparent, region)) return RegionResult::kDamaged;
+  out = std::move(region);
+  return RegionResult::kDecoded;
 }
 #endif
 
@@ -217,6 +307,10 @@ constinit const PictureKindEntry kGifKind{PictureFormat::kGif,
                                           nullptr,
                                           platform::DecodeGif,
                                           nullptr,
+#ifdef _WIN32
                                           nullptr};
+#else
+                                          platform::DecodeGifRegion};
+#endif
 
 }  // namespace dusk::codecs
