@@ -141,8 +141,10 @@ std::uint32_t AvailableProcessors();
 struct BatchItem {
   std::size_t index = 0;  ///< Position in the names given.
   std::string_view name;  ///< The name; valid during the report only.
-  /// Surface::Load's result: 0 loaded; else its code (1 for every cause of a
-  /// picture that is not kbi), and 1 for a name too long.
+  /// The result of loading the canvas's part (Surface::LoadRegion, whose
+  /// codes are Load's): 0 loaded; else its code (1 for every cause of a
+  /// picture that is not kbi), and 1 for a name too long. A JPEG or PNG
+  /// damaged only below the canvas loads.
   std::int32_t loadResult = 0;
   /// 0 when all three files were written, else FileImage::Write's result
   /// (WriteResult) for the first that was not (1 not opened or created,

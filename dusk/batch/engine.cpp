@@ -57,7 +57,6 @@ class Engine {
   const NameSource& names_;
   const BatchOptions& options_;
   MemoryBudget budget_;
-  std::uint32_t workers_ = 1;
 
   std::mutex mutex_;  // guards what follows, and the reading of names_
   std::condition_variable finished_;
@@ -69,7 +68,6 @@ class Engine {
 };
 
 void Engine::Run(std::uint32_t workers) {
-  workers_ = workers;
   std::vector<std::thread> threads;
   try {
     for (std::uint32_t i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
@@ -163,23 +161,31 @@ BatchItem Engine::Process(const Task& task, VariantPass& pass) {
   return item;
 }
 
-// Loads the picture within its share of the budget and keeps only its gray
-// levels; the picture's memory is gone before the files are written.
+// Loads the part of the picture the canvas shows within its share of the
+// budget and keeps only its gray levels; the file's bytes and the picture's
+// memory are gone before the files are written. The file is read once: its
+// bytes are counted with what its load will hold, the region (and the
+// decoder's state) when its kind is read by region, else the whole picture.
 void Engine::Load(const std::string& name, VariantPass& pass, BatchItem& item) {
+  FileImage file;
+  file.Read(name);  // an unreadable file leaves the image empty; the load refuses it
   std::string extension = GetExtension(name);
   ToLowerCase(extension);
   const bool kbi = extension == "kbi";
-  std::uint64_t cost = 0;
-  // A lone worker's picture always runs alone: it needs no share measured.
-  if (workers_ > 1) {
-    FileImage probe;
-    probe.Read(name);
-    cost = probe.GetContentSize() +
-           PictureCost(DeclaredPictureSize(probe.GetContent(), probe.GetContentSize(), kbi), kbi);
-  }
+  const DeclaredSize declared = DeclaredPictureSize(file.GetContent(), file.GetContentSize(), kbi);
+  const std::uint64_t whole = file.GetContentSize() + PictureCost(declared, kbi);
+  const std::uint64_t cost =
+      ReadsByRegion(file)
+          ? file.GetContentSize() +
+                RegionCost(declared, {std::uint32_t{kCanvasWidth}, std::uint32_t{kCanvasHeight}})
+          : whole;
   BudgetShare share(budget_, cost);
   Surface source;
-  item.loadResult = source.Load(name, false);
+  const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+  // A picture of a kind read by region that asks to be read whole after
+  // all (a progressive JPEG, an interlaced PNG) holds it whole.
+  item.loadResult = source.LoadRegion(file, canvas, nullptr, [&] { share.AtLeast(whole); });
+  file.Release();
   std::int32_t width = 0;
   std::int32_t height = 0;
   source.GetSize(width, height);

@@ -15,6 +15,15 @@ std::uint32_t Dimension(std::int64_t v) {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFFFFFF));
 }
 
+// No surface holds more than 2^31 bytes, so no copy counts more.
+constexpr std::uint64_t kLargestSurface = std::uint64_t{1} << 31;
+
+std::uint64_t SurfaceCost(DeclaredSize picture) {
+  return std::min(std::uint64_t{picture.width} * picture.height * 4 +
+                      std::uint64_t{picture.height} * sizeof(void*),
+                  kLargestSurface);
+}
+
 }  // namespace
 
 DeclaredSize DeclaredPictureSize(const std::uint8_t* p, std::size_t size, bool kbi) {
@@ -30,12 +39,17 @@ DeclaredSize DeclaredPictureSize(const std::uint8_t* p, std::size_t size, bool k
 }
 
 std::uint64_t PictureCost(DeclaredSize picture, bool kbi) {
-  // No surface holds more than 2^31 bytes, so no copy counts more.
-  constexpr std::uint64_t kLargestSurface = std::uint64_t{1} << 31;
-  const std::uint64_t surface = std::min(std::uint64_t{picture.width} * picture.height * 4 +
-                                             std::uint64_t{picture.height} * sizeof(void*),
-                                         kLargestSurface);
-  return surface * (kbi ? 1 : 3);
+  return SurfaceCost(picture) * (kbi ? 1 : 3);
+}
+
+std::uint64_t RegionCost(DeclaredSize picture, DeclaredSize shown) {
+  constexpr std::uint64_t kStateBytesPerColumn = 64;
+  constexpr std::uint64_t kStateBytes = std::uint64_t{1} << 18;
+  const DeclaredSize kept{std::min(picture.width, shown.width),
+                          std::min(picture.height, shown.height)};
+  return 2 * SurfaceCost(kept) +
+         std::min(std::uint64_t{picture.width} * kStateBytesPerColumn, kLargestSurface) +
+         kStateBytes;
 }
 
 }  // namespace dusk

@@ -24,4 +24,11 @@ DeclaredSize DeclaredPictureSize(const std::uint8_t* bytes, std::size_t size, bo
 // the surface's row table.
 std::uint64_t PictureCost(DeclaredSize picture, bool kbi);
 
+// The bytes of a picture of that size read by region, of which only the
+// part within shown is kept: that part twice (the decoder's pixels and the
+// surface with its row table) and the decoder's state, which holds a few of
+// the picture's rows (libjpeg's context rows, libspng's scanlines and zlib's
+// window) and is counted as 64 bytes a column and 256 KiB.
+std::uint64_t RegionCost(DeclaredSize picture, DeclaredSize shown);
+
 }  // namespace dusk

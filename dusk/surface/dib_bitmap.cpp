@@ -81,6 +81,10 @@ std::int32_t DibBitmap::Load(std::string_view fileName, std::int32_t bitCount) {
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
   file.Read(fileName);  // an unreadable file leaves the image empty; the decoder refuses it
+  return Load(file, bitCount);
+}
+
+std::int32_t DibBitmap::Load(FileImage& file, std::int32_t bitCount) {
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
   if (!decoder || decoder->Load(&file) != 0) return 1;
   std::int32_t width = 0;

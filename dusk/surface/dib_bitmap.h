@@ -12,6 +12,8 @@
 
 namespace dusk {
 
+class FileImage;  // file/
+
 class DibBitmap {
  public:
   DibBitmap() = default;
@@ -32,6 +34,8 @@ class DibBitmap {
   // allowed (PictureSizeAllowed) or the section cannot be made at it;
   // 4 drawing failed.
   std::int32_t Load(std::string_view fileName, std::int32_t bitCount);
+  // Load of a file already read; file outlives the call.
+  std::int32_t Load(FileImage& file, std::int32_t bitCount);
   // Writes rect (none: the whole picture) as a 24-bit bottom-up bitmap file.
   // 0 without a picture (nothing is written); otherwise the result of
   // FileImage::Write, and 1 for an empty rectangle. Pixels of a rectangle

@@ -18,9 +18,18 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
   std::string extension = GetExtension(fileName);
   ToLowerCase(extension);
   if (extension == "kbi") return LoadKbi(fileName);
+  // The file outlives the decoder, which reads its bytes in place.
+  FileImage file;
+  file.Read(fileName);  // an unreadable file leaves the image empty; the decoder refuses it
+  // The display refresh this flag asks for has no effect here.
+  (void)flag;
+  return LoadDecoded(file);
+}
 
+std::int32_t SurfaceImpl::LoadDecoded(FileImage& file) {
+  Release();
   DibBitmap bitmap;
-  if (bitmap.Load(fileName, 32) != 0) return 1;
+  if (bitmap.Load(file, 32) != 0) return 1;
   std::int32_t width = 0;
   std::int32_t height = 0;
   if (bitmap.GetSize(width, height) != 0) return 2;
@@ -28,8 +37,6 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
     Release();
     return 3;
   }
-  // The display refresh this flag asks for has no effect here.
-  (void)flag;
   // Both are top-down 32-bit pictures with rows of width x 4 bytes.
   MovePixels(GetPixels(), reinterpret_cast<const Pixel32*>(bitmap.Bits()),
              std::size_t(width) * std::size_t(height));

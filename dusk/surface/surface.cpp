@@ -163,6 +163,17 @@ std::int32_t Surface::Load(std::string fileName, bool flag) {
   return impl_ ? impl_->Load(std::move(fileName), flag) : 1;
 }
 
+std::int32_t Surface::LoadRegion(std::string fileName, const Rect& region, Size* pictureSize) {
+  if (pictureSize != nullptr) *pictureSize = Size{};
+  return impl_ ? impl_->LoadRegion(std::move(fileName), region, pictureSize) : 1;
+}
+
+std::int32_t Surface::LoadRegion(FileImage& file, const Rect& region, Size* pictureSize,
+                                 const std::function<void()>& beforeWhole) {
+  if (pictureSize != nullptr) *pictureSize = Size{};
+  return impl_ ? impl_->LoadRegion(file, region, pictureSize, beforeWhole) : 1;
+}
+
 std::int32_t Surface::LoadPair(std::string, std::string, bool) { return 1; }
 
 std::int32_t Surface::Release() { return impl_ ? impl_->Release() : 0; }

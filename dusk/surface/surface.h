@@ -308,6 +308,35 @@ class Surface final : public ISurface {
   /// ProbePicture(name).failure, or load it with LoadWithAlpha, whose
   /// result names the cause.
   std::int32_t Load(std::string fileName, bool flag = false) override;
+  /// Load of only the part \p region of the picture: the surface becomes
+  /// the pixels of \p region cut to the picture, and its size is that
+  /// intersection. The pixels, flags and colour key are those of Load
+  /// followed by a cut to the region (the key is the region's top-left
+  /// pixel).
+  ///
+  /// JPEG (not progressive) and PNG (not interlaced) pictures are decoded
+  /// only that far: rows from the top to the region's last row, nothing
+  /// after it read, and only the region held. So a file damaged only below
+  /// the region loads, where Load refuses it; one damaged in the rows read
+  /// fails as Load fails. Other pictures are loaded whole, then cut.
+  ///
+  /// The results are Load's, for the same causes: 0 loaded; for a kbi file
+  /// KbiResult's values; for any other file 1 not loaded (missing,
+  /// unreadable, not a picture, damaged, too large or no memory for
+  /// decoding), 2 the decoded picture has no size, 3 no memory for the
+  /// surface. A region that does not meet the picture loads nothing and
+  /// gives 1. \p pictureSize, when not null, receives the whole picture's
+  /// size when the result is 0 or the region missed the picture, else 0 x 0.
+  /// After a failure the surface is empty and only the colour key is kept.
+  std::int32_t LoadRegion(std::string fileName, const Rect& region, Size* pictureSize = nullptr);
+  /// LoadRegion of a file already read (FileImage::Read, its name's
+  /// extension choosing the kbi route as the name does for Load); \p file
+  /// must not change during the call. \p beforeWhole, when set, is called
+  /// once before a picture is decoded whole (its kind has no region
+  /// decoder, or the picture asks to be read whole), so that a caller that
+  /// measures memory can count the whole picture first.
+  std::int32_t LoadRegion(FileImage& file, const Rect& region, Size* pictureSize = nullptr,
+                          const std::function<void()>& beforeWhole = {});
   /// Not supported: always 1, and the surface is unchanged.
   std::int32_t LoadPair(std::string fileName, std::string secondFileName,
                         bool flag = false) override;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ namespace dusk {
 
 class Surface;
 class DisplacementMap;  // effects/
+class FileImage;        // file/
+namespace codecs {
+struct RegionPixels;  // image/codecs/region.h
+}
 
 /// The working state of the blit in progress, written by ClipBlt and
 /// ClipBltMirror and read by the pixel loops; the next blit into the same
@@ -316,6 +321,15 @@ class SurfaceImpl {
   /// past the header's byte count are 0. Every failure leaves the surface
   /// empty.
   std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
+  /// Loads only the part \p region of the picture of a file
+  /// (Surface::LoadRegion, which lists the rules and results).
+  std::int32_t LoadRegion(std::string fileName, const Rect& region, Size* pictureSize);
+  /// LoadRegion of a file already read; \p file must not change during the
+  /// call. \p beforeWhole, when set, is called once before a picture is
+  /// decoded whole (its kind has no region decoder, or it asks to be read
+  /// whole), so that a caller measuring memory can count the whole picture.
+  std::int32_t LoadRegion(FileImage& file, const Rect& region, Size* pictureSize,
+                          const std::function<void()>& beforeWhole = {});
 
   /// Fills BltState for a blit of \p src placed at (\p x, \p y): the clipping
   /// step every normal blit starts with. 0 when something is to be drawn,
@@ -338,10 +352,18 @@ class SurfaceImpl {
   /// Load's route for kbi files: LoadKbiContent of the file's content, or 1
   /// when it cannot be read.
   std::int32_t LoadKbi(std::string_view fileName);
+  /// Load's route for every file but kbi, from its bytes already read;
+  /// Load's results for such a file.
+  std::int32_t LoadDecoded(FileImage& file);
   /// Sets the IsLoaded flag.
   void SetLoaded(bool loaded) { isLoaded_ = loaded; }
 
  private:
+  // LoadRegion's two ends: the decoded region taken as the surface, and a
+  // whole loaded picture cut to the region.
+  std::int32_t TakeRegion(const codecs::RegionPixels& region, bool kbi, Size* pictureSize);
+  std::int32_t CutToRegion(const Rect& region, bool kbi, Size* pictureSize);
+
   std::unique_ptr<std::uint8_t[]> block_;
   Pixel32* pixels_ = nullptr;
   Rect size_;
@@ -352,6 +374,11 @@ class SurfaceImpl {
   BltState bltState_;
   bool hasAlpha_ = false;
 };
+
+/// Whether LoadRegion reads the file of \p file by region (its kind has a
+/// region decoder, which may still ask for the whole picture) rather than
+/// whole, then cut.
+bool ReadsByRegion(const FileImage& file);
 
 /// Creates the variant for a processor level: SurfaceImplPlain for levels 1
 /// and 2, SurfaceImplMmx for 3 and 4 (on x86 builds). Null when there is no

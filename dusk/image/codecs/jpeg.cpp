@@ -1,12 +1,25 @@
-// The JPEG kind: its magic, the size its first frame header declares, and
-// its decoder, the TurboJPEG interface of libjpeg-turbo (the system's
-// picture loader on Windows).
+// The JPEG kind: its magic, the size its first frame header declares, its
+// decoder, the TurboJPEG interface of libjpeg-turbo (the system's picture
+// loader on Windows), and its region decoder, libjpeg-turbo's libjpeg
+// interface (none on Windows).
 #ifndef _WIN32
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 #include <turbojpeg.h>
+
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstring>
 #endif
 
 #include <limits>
 
+#include "dusk/base/alloc.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/picture_codecs.h"
 
@@ -56,6 +69,7 @@ bool JpegSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
 
 #ifdef _WIN32
 constexpr DecodeFn* kDecode = platform::DecodeWithSystemLoader;
+constexpr DecodeRegionFn* kDecodeRegion = nullptr;
 #else
 struct HandleClose {
   void operator()(void* handle) const { tjDestroy(handle); }
@@ -83,18 +97,161 @@ std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::siz
   return picture;
 }
 constexpr DecodeFn* kDecode = DecodeJpeg;
+
+// ---- The region decoder ----------------------------------------------------
+//
+// The same pixels as DecodeJpeg: TurboJPEG's defaults are the accurate
+// integer DCT and fancy upsampling, and with TJFLAG_STOPONWARNING any
+// warning is damage. Rows are read from the top (never skipped, so the
+// upsampler's context rows are the whole decode's) up to the last row shown,
+// and the columns are cropped to whole iMCUs around the region.
+
+// libjpeg reports errors by calling error_exit, which must not return: it
+// jumps back to Guarded. Warnings (message level -1) jump as well.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  bool noMemory;
+};
+
+struct JpegRun {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  const std::uint8_t* data;
+  unsigned long size;
+  // The rows to read and the columns to keep, in the picture's coordinates.
+  Rect shown;
+  JDIMENSION cropLeft;
+  JDIMENSION cropWidth;
+  std::uint8_t* scratch;  // one decoded row of cropWidth pixels
+  Pixel32* out;           // the region's rows
+};
+
+[[noreturn]] void OnError(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  errors->noMemory = info->err->msg_code == JERR_OUT_OF_MEMORY;
+  std::longjmp(errors->jump, 1);
+}
+
+void OnMessage(j_common_ptr info, int level) {
+  if (level < 0) std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void NoOutput(j_common_ptr) {}
+
+// The one place that catches libjpeg's jumps. A step holds no object with a
+// destructor, so jumping out of it skips none; false when libjpeg gave up.
+bool Guarded(JpegRun& run, void (*step)(JpegRun&)) {
+  if (setjmp(run.errors.jump) != 0) return false;
+  step(run);
+  return true;
+}
+
+void ReadHeader(JpegRun& run) {
+  jpeg_create_decompress(&run.info);
+  jpeg_mem_src(&run.info, run.data, run.size);
+  jpeg_read_header(&run.info, TRUE);
+}
+
+// The word order of 0x00RRGGBB in memory; the fourth byte is cleared after.
+constexpr J_COLOR_SPACE kWordOrder =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// Fancy upsampling reads one chroma sample beyond each pixel's, which a
+// crop does not hold at its own edges: a margin of the widest iMCU (4 x 8
+// pixels) keeps every kept column clear of them.
+constexpr JDIMENSION kCropMargin = 32;
+
+void Start(JpegRun& run) {
+  run.info.out_color_space = kWordOrder;
+  run.info.dct_method = JDCT_ISLOW;
+  run.info.do_fancy_upsampling = TRUE;
+  jpeg_start_decompress(&run.info);
+  const JDIMENSION width = run.info.output_width;
+  run.cropLeft =
+      static_cast<JDIMENSION>(run.shown.left) - std::min<JDIMENSION>(run.shown.left, kCropMargin);
+  run.cropWidth =
+      std::min<JDIMENSION>(width, static_cast<JDIMENSION>(run.shown.right) + kCropMargin) -
+      run.cropLeft;
+  if (run.cropWidth != width) jpeg_crop_scanline(&run.info, &run.cropLeft, &run.cropWidth);
+}
+
+void ReadRows(JpegRun& run) {
+  const std::size_t shownWidth = static_cast<std::size_t>(run.shown.right - run.shown.left);
+  const std::uint8_t* from =
+      run.scratch + 4 * (static_cast<JDIMENSION>(run.shown.left) - run.cropLeft);
+  JSAMPROW row = run.scratch;
+  while (run.info.output_scanline < static_cast<JDIMENSION>(run.shown.bottom)) {
+    const auto y = static_cast<std::int32_t>(run.info.output_scanline);
+    // The memory source never suspends: a row not given is an error.
+    if (jpeg_read_scanlines(&run.info, &row, 1) != 1) ERREXIT(&run.info, JERR_INPUT_EMPTY);
+    if (y < run.shown.top) continue;
+    Pixel32* out = run.out + static_cast<std::size_t>(y - run.shown.top) * shownWidth;
+    std::memcpy(out, from, 4 * shownWidth);
+    for (std::size_t x = 0; x < shownWidth; ++x) out[x] &= 0x00FFFFFFu;
+  }
+  jpeg_abort_decompress(&run.info);
+}
+
+struct RunDestroy {
+  void operator()(JpegRun* run) const { jpeg_destroy_decompress(&run->info); }
+};
+
+RegionResult Failed(const JpegRun& run) {
+  return run.errors.noMemory ? RegionResult::kNoMemory : RegionResult::kDamaged;
+}
+
+RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                              RegionPixels& out) {
+  out = RegionPixels{};
+  if (size > std::numeric_limits<unsigned long>::max()) return RegionResult::kDamaged;
+  JpegRun run{};
+  run.info.err = jpeg_std_error(&run.errors.manager);
+  run.errors.manager.error_exit = OnError;
+  run.errors.manager.emit_message = OnMessage;
+  run.errors.manager.output_message = NoOutput;
+  run.data = data;
+  run.size = static_cast<unsigned long>(size);
+  // Destroys what jpeg_create_decompress made, also after a failure in it.
+  std::unique_ptr<JpegRun, RunDestroy> owner(&run);
+  if (!Guarded(run, ReadHeader)) return Failed(run);
+  const std::int64_t width = run.info.image_width;
+  const std::int64_t height = run.info.image_height;
+  if (!platform::PictureSizeAllowed(width, height)) return RegionResult::kTooLarge;
+  // Progressive and multi-scan files keep every coefficient of the picture
+  // until their last scan: a region saves nothing.
+  if (jpeg_has_multiple_scans(&run.info)) return RegionResult::kWhole;
+  run.shown = Rect{std::max(wanted.left, 0), std::max(wanted.top, 0),
+                   static_cast<std::int32_t>(std::min<std::int64_t>(wanted.right, width)),
+                   static_cast<std::int32_t>(std::min<std::int64_t>(wanted.bottom, height))};
+  RegionPixels region;
+  region.pictureWidth = static_cast<std::int32_t>(width);
+  region.pictureHeight = static_cast<std::int32_t>(height);
+  if (run.shown.IsEmpty()) {
+    region.shown = Rect{};
+    out = std::move(region);
+    return RegionResult::kDecoded;
+  }
+  region.shown = run.shown;
+  if (!Guarded(run, Start)) return Failed(run);
+  auto scratch = platform::TryAllocArray<std::uint8_t>(std::size_t{4} * run.cropWidth);
+  region.pixels =
+      platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(run.shown.right - run.shown.left) *
+                                       static_cast<std::size_t>(run.shown.bottom - run.shown.top));
+  if (!scratch || !region.pixels) return RegionResult::kNoMemory;
+  run.scratch = scratch.get();
+  run.out = region.pixels.get();
+  if (!Guarded(run, ReadRows)) return Failed(run);
+  out = std::move(region);
+  return RegionResult::kDecoded;
+}
+constexpr DecodeRegionFn* kDecodeRegion = DecodeJpegRegion;
 #endif
 
 }  // namespace
 
-constinit const PictureKindEntry kJpegKind{PictureFormat::kJpeg,
-                                           "jpeg",
-                                           {"\xFF\xD8\xFF"sv},
-                                           false,
-                                           JpegSize,
-                                           nullptr,
-                                           kDecode,
-                                           nullptr,
-                                           nullptr};
+constinit const PictureKindEntry kJpegKind{
+    PictureFormat::kJpeg, "jpeg", {"\xFF\xD8\xFF"sv}, false, JpegSize, nullptr, kDecode, nullptr,
+    kDecodeRegion};
 
 }  // namespace dusk::codecs

@@ -1,9 +1,10 @@
 // The PNG kind: its magic, the size and form its header chunk declares, and
-// libspng's decoder and encoder (the system's picture loader on Windows,
-// which has no encoder).
+// libspng's decoder, region decoder and encoder (the system's picture loader
+// on Windows, which has neither a region decoder nor an encoder).
 #ifndef _WIN32
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #endif
@@ -43,6 +44,7 @@ std::string PngForm(const std::uint8_t* data, std::size_t size) {
 
 #ifdef _WIN32
 constexpr DecodeFn* kDecode = platform::DecodeWithSystemLoader;
+constexpr DecodeRegionFn* kDecodeRegion = nullptr;
 constexpr EncodeFn* kEncode = nullptr;
 #else
 struct ContextFree {
@@ -82,6 +84,70 @@ std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size
     return nullptr;
   }
   return picture;
+}
+
+// The pixel Surface::Load gives a straight-alpha RGBA pixel: Picture::Render
+// over the black bitmap, (s x a + 0 x (255 - a) + 127) / 255 a channel.
+Pixel32 OverBlack(const std::uint8_t* s) {
+  const std::uint32_t a = s[3];
+  if (a == 255) return Pixel32{s[0]} << 16 | Pixel32{s[1]} << 8 | s[2];
+  if (a == 0) return 0;
+  const auto blend = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return blend(s[0]) << 16 | blend(s[1]) << 8 | blend(s[2]);
+}
+
+RegionResult SpngFailure(int error) {
+  return error == SPNG_EMEM ? RegionResult::kNoMemory : RegionResult::kDamaged;
+}
+
+// The rows up to the last one shown, one at a time, with the whole decode's
+// format and flags; the chunks' checksums are checked as they are read.
+// Interlaced pictures spread every row over seven passes: they decode whole.
+RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                             RegionPixels& out) {
+  out = RegionPixels{};
+  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+  if (!ctx) return RegionResult::kNoMemory;
+  spng_ihdr ihdr{};
+  int error = spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit);
+  if (error == 0) error = spng_set_png_buffer(ctx.get(), data, size);
+  if (error == 0) error = spng_get_ihdr(ctx.get(), &ihdr);
+  if (error != 0) return SpngFailure(error);
+  if (!platform::PictureSizeAllowed(ihdr.width, ihdr.height)) return RegionResult::kTooLarge;
+  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return RegionResult::kWhole;
+  const auto width = static_cast<std::int32_t>(ihdr.width);
+  const auto height = static_cast<std::int32_t>(ihdr.height);
+  RegionPixels region;
+  region.pictureWidth = width;
+  region.pictureHeight = height;
+  region.shown = Rect{std::max(wanted.left, 0), std::max(wanted.top, 0),
+                      std::min(wanted.right, width), std::min(wanted.bottom, height)};
+  if (region.shown.IsEmpty()) {
+    region.shown = Rect{};
+    out = std::move(region);
+    return RegionResult::kDecoded;
+  }
+  const Rect& shown = region.shown;
+  const auto shownWidth = static_cast<std::size_t>(shown.right - shown.left);
+  const std::size_t rowBytes = std::size_t{4} * ihdr.width;
+  auto row = platform::TryAllocArray<std::uint8_t>(rowBytes);
+  region.pixels = platform::TryAllocArray<Pixel32>(
+      shownWidth * static_cast<std::size_t>(shown.bottom - shown.top));
+  if (!row || !region.pixels) return RegionResult::kNoMemory;
+  error = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                            SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+  if (error != 0) return SpngFailure(error);
+  for (std::int32_t y = 0; y < shown.bottom; ++y) {
+    // The last row of the picture ends the image data: SPNG_EOI.
+    error = spng_decode_row(ctx.get(), row.get(), rowBytes);
+    if (error != 0 && !(error == SPNG_EOI && y == height - 1)) return SpngFailure(error);
+    if (y < shown.top) continue;
+    Pixel32* to = region.pixels.get() + static_cast<std::size_t>(y - shown.top) * shownWidth;
+    const std::uint8_t* from = row.get() + std::size_t{4} * static_cast<std::size_t>(shown.left);
+    for (std::size_t x = 0; x < shownWidth; ++x) to[x] = OverBlack(from + 4 * x);
+  }
+  out = std::move(region);
+  return RegionResult::kDecoded;
 }
 
 // 8-bit RGB when every pixel is opaque, 8-bit RGBA otherwise, no ancillary
@@ -127,19 +193,14 @@ bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height
 }
 
 constexpr DecodeFn* kDecode = DecodePng;
+constexpr DecodeRegionFn* kDecodeRegion = DecodePngRegion;
 constexpr EncodeFn* kEncode = EncodePng;
 #endif
 
 }  // namespace
 
-constinit const PictureKindEntry kPngKind{PictureFormat::kPng,
-                                          "png",
-                                          {"\x89PNG\r\n\x1A\n"sv},
-                                          true,
-                                          PngSize,
-                                          PngForm,
-                                          kDecode,
-                                          kEncode,
-                                          nullptr};
+constinit const PictureKindEntry kPngKind{
+    PictureFormat::kPng, "png", {"\x89PNG\r\n\x1A\n"sv}, true, PngSize, PngForm, kDecode, kEncode,
+    kDecodeRegion};
 
 }  // namespace dusk::codecs
