@@ -8,16 +8,13 @@
 #include "dusk/file/file.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/region.h"
+#include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
 
 namespace dusk {
 namespace {
 
 using codecs::RegionResult;
-
-// How kbi files give a region; null: they load whole and are cut. The one
-// place that picks the kbi region reader.
-constexpr codecs::DecodeRegionFn* kKbiRegion = nullptr;
 
 bool IsKbi(const FileImage& file) {
   std::string extension = file.GetExtension();
@@ -26,7 +23,7 @@ bool IsKbi(const FileImage& file) {
 }
 
 codecs::DecodeRegionFn* RegionDecoderOf(const FileImage& file, bool kbi) {
-  if (kbi) return kKbiRegion;
+  if (kbi) return LoadKbiRegion;
   const codecs::PictureKindEntry* kind =
       codecs::SniffKind(file.GetContent(), file.GetContentSize());
   return kind != nullptr ? kind->decodeRegion : nullptr;

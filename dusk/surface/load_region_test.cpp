@@ -201,17 +201,17 @@ TEST(LoadRegionTest, PngRegionsAreTheWholeDecodeCutForEveryForm) {
     paletteAlpha.push_back(static_cast<std::uint8_t>(i == 0 ? 0 : i == 1 ? 255 : i * 15));
   }
   const PngCase cases[] = {
-      {"RGBA", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8}, 4, 3, false},
-      {"RGB", {SPNG_COLOR_TYPE_TRUECOLOR, 8}, 3, -1, false},
-      {"16-bit RGBA", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16}, 8, 6, false},
-      {"16-bit gray", {SPNG_COLOR_TYPE_GRAYSCALE, 16}, 2, -1, false},
-      {"gray and alpha", {SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8}, 2, 1, false},
+      {"RGBA", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, false, {}, {}}, 4, 3, false},
+      {"RGB", {SPNG_COLOR_TYPE_TRUECOLOR, 8, false, {}, {}}, 3, -1, false},
+      {"16-bit RGBA", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, false, {}, {}}, 8, 6, false},
+      {"16-bit gray", {SPNG_COLOR_TYPE_GRAYSCALE, 16, false, {}, {}}, 2, -1, false},
+      {"gray and alpha", {SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8, false, {}, {}}, 2, 1, false},
       {"palette with tRNS",
        {SPNG_COLOR_TYPE_INDEXED, 8, false, palette, paletteAlpha},
        1,
        -1,
        false},
-      {"interlaced RGBA", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, true}, 4, 3, true},
+      {"interlaced RGBA", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, true, {}, {}}, 4, 3, true},
   };
   std::uint32_t seed = 100;
   for (const PngCase& c : cases) {
@@ -255,8 +255,11 @@ TEST(LoadRegionTest, DamagePastTheRowsShownIsNeverRead) {
       Surface part;
       EXPECT_EQ(Surface().Load(path), 1) << name << " " << what;
       ASSERT_EQ(part.LoadRegion(path, canvas), loads ? 0 : 1) << name << " " << what;
-      if (loads) EXPECT_EQ(PixelsOf(part), expected) << name << " " << what;
-      if (!loads) EXPECT_FALSE(part.IsLoaded()) << name << " " << what;
+      if (loads) {
+        EXPECT_EQ(PixelsOf(part), expected) << name << " " << what;
+      } else {
+        EXPECT_FALSE(part.IsLoaded()) << name << " " << what;
+      }
     }
   }
 }
@@ -286,10 +289,13 @@ TEST(LoadRegionTest, FilesAlreadyReadGiveLoadsResults) {
     Surface part;
     int wholeCalls = 0;
     EXPECT_EQ(part.LoadRegion(file, region, nullptr, [&] { ++wholeCalls; }), expected) << c.name;
-    // Only the intact PNG is read by region; the rest go the whole way.
-    EXPECT_EQ(wholeCalls, std::string(c.name) == "ok.png" ? 0 : 1) << c.name;
+    // Only the intact PNG and kbi are read by region; the rest go the whole way.
+    const std::string name = c.name;
+    EXPECT_EQ(wholeCalls, name == "ok.png" || name == "p.kbi" ? 0 : 1) << c.name;
     EXPECT_EQ(part.HasAlpha(), whole.HasAlpha()) << c.name;
-    if (expected == 0) EXPECT_EQ(PixelsOf(part), Cut(whole, region)) << c.name;
+    if (expected == 0) {
+      EXPECT_EQ(PixelsOf(part), Cut(whole, region)) << c.name;
+    }
   }
   Surface missing;
   Size size{1, 1};
