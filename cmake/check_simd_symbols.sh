@@ -8,8 +8,10 @@
 # whole program: were it this object's, wider instructions would run on
 # processors chosen not to run them. A template instance whose arguments
 # come from NAMESPACE carries it in its name and cannot be made elsewhere.
-# The one exception is the reference to the C++ exception personality
-# routine, which every object carries alike.
+# The exceptions: the reference to the C++ exception personality routine,
+# which every object carries alike, and AddressSanitizer's ODR indicators
+# (__odr_asan.NAME), one per global that the object defines, whose global is
+# checked itself.
 set -u
 nm=$1
 namespace=$2
@@ -28,6 +30,7 @@ for object in "$@"; do
     NF == 0 { next }
     { name = $0; sub(/^[0-9A-Fa-f]* *[A-Za-z] /, "", name) }
     name ~ /^DW\.ref\.__gxx_personality/ { next }
+    name ~ /^__odr_asan[._]/ { next }
     index(name, ns) == 0 { print }')
   if [ -n "$outside" ]; then
     echo "$object defines symbols outside $namespace:"
