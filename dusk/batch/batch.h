@@ -162,6 +162,11 @@ struct BatchOptions {
   /// Bytes the pictures being loaded may hold at once; 0: DefaultMemoryBudget().
   std::uint64_t memoryBudget = 0;
   platform::CodePage page = platform::CodePage::kSingleByte;  ///< The suffixes' character set.
+  /// Whether a picture that does not load still gets its three black files
+  /// (the batch tool's rule). False: it writes nothing, leaving the files of
+  /// earlier runs as they are, and is reported with its load result and a
+  /// saveResult of 0.
+  bool writeFailures = true;
   /// Called from any worker, never two at once, in no fixed order; it must not
   /// throw (a worker whose report throws stops). Empty: no reports.
   std::function<void(const BatchItem&)> onItemDone;
