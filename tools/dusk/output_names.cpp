@@ -77,16 +77,20 @@ std::string RootOf(std::string path, std::size_t& depth) {
 
 }  // namespace
 
-std::optional<std::string> OutputStem(std::string_view name, const OutputLayout& layout) {
+std::optional<std::string> StemBelowFolder(std::string_view name, const OutputLayout& layout) {
   const std::string file = GetFileName(name);
   if (file.empty() || file == "." || file == "..") return std::nullopt;
   const std::string_view folder = name.substr(0, name.size() - file.size());
-  const std::string_view stem = WithoutExtension(file);
-  if (layout.folder.empty()) return std::string(folder) + std::string(stem);
-  std::string out = layout.folder;
-  if (out.back() != '/' && out.back() != '\\') out += '/';
-  if (layout.keepFolders) out += KeptFolders(folder);
-  return out + std::string(stem);
+  const std::string stem(WithoutExtension(file));
+  if (layout.folder.empty()) return std::string(folder) + stem;
+  return layout.keepFolders ? KeptFolders(folder) + stem : stem;
+}
+
+std::optional<std::string> OutputStem(std::string_view name, const OutputLayout& layout) {
+  std::optional<std::string> stem = StemBelowFolder(name, layout);
+  if (!stem || layout.folder.empty()) return stem;
+  const char last = layout.folder.back();
+  return layout.folder + (last == '/' || last == '\\' ? "" : "/") + *stem;
 }
 
 bool IsVariantName(std::string_view name, platform::CodePage page) {

@@ -23,6 +23,9 @@ struct OutputLayout {
 // go to "DIR/[srv/]x/a"). A leading dot does not begin an extension
 // (".a.png" gives ".a", ".a" stays). Nothing when the name ends in a folder.
 std::optional<std::string> OutputStem(std::string_view name, const OutputLayout& layout);
+// OutputStem without the output folder before it: what the shards split by,
+// the same whichever folder each shard writes into.
+std::optional<std::string> StemBelowFolder(std::string_view name, const OutputLayout& layout);
 
 // Whether the name's file name ends in a variant's suffix (letter case of
 // ".bmp" aside): an output of this command, not an input.

@@ -98,7 +98,7 @@ void VariantsRun::MakePlan(const Shard& shard) {
   plan_.resize(names_.size());
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const std::string_view name = names_[i];
-    const std::optional<std::string> stem = OutputStem(name, layout_);
+    const std::optional<std::string> stem = StemBelowFolder(name, layout_);
     if (!InShard(shard, stem ? ShardKey(*stem) : name)) {
       plan_[i] = Plan::kOtherShard;
     } else if (!stem) {
