@@ -472,6 +472,17 @@ TEST_F(DuskCommandTest, ProgressOnlyOnATerminal) {
   EXPECT_NE(Out().find(" s left"), std::string::npos);
   EXPECT_EQ(Run("script -qec \"'" DUSK_TOOL "' variants -q a.png\" /dev/null"), 0);
   EXPECT_EQ(Out(), "");
+  // On 30 columns the line is cut to 29, so a carriage return always reaches its start.
+  EXPECT_EQ(Run("script -qec \"stty cols 30; '" DUSK_TOOL "' variants -v a.png a.png\" /dev/null"),
+            0);
+  const std::string out = Out();
+  EXPECT_NE(out.find("\rdusk: 2/2 pictures"), std::string::npos) << out;
+  EXPECT_NE(out.find("dusk: a.png: written\r\n"), std::string::npos) << out;
+  std::size_t run = 0;
+  for (const char c : out.substr(0, out.find("dusk: 2 pictures"))) {
+    run = c == '\r' || c == '\n' ? 0 : run + 1;
+    EXPECT_LE(run, 29u) << out;
+  }
 }
 
 TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
@@ -560,14 +571,46 @@ TEST_F(DuskCommandTest, InfoOnEveryKind) {
                 (dir / "pack.dat").string() +
                 ", loads\n"
                 "sky.ppm: plug-in, 32 x 32, no alpha, 3085 bytes, disk, loads\n");
-  EXPECT_EQ(Run("'" DUSK_TOOL "' info --json cut.png gone.bmp", dir), 1);
+  // One schema for every kind: every key, null where unknown.
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info --json cut.png gone.bmp packed.kbi pack/inner.bmp sky.ppm "
+                "rocket.jpg back.lst",
+                dir),
+            1);
+  const std::string keys =
+      "\"file\": \"%s\", \"found\": %s, \"archive\": %s, \"kind\": %s, "
+      "\"form\": %s, \"width\": %s, \"height\": %s, \"alpha\": %s, "
+      "\"bytes\": %s, \"scrambled\": %s, \"loads\": %s, \"reason\": %s";
+  const auto object = [&](std::vector<std::string> values) {
+    std::string line = keys;
+    for (const std::string& v : values) line.replace(line.find("%s"), 2, v);
+    return "{" + line + "}";
+  };
+  const std::string packed = std::to_string(fs::file_size(dir / "packed.kbi"));
+  const std::string lst = std::to_string(fs::file_size(dir / "back.lst"));
   EXPECT_EQ(Out(),
-            "[\n  {\"file\": \"cut.png\", \"found\": \"disk\", \"kind\": \"png\", \"form\": "
-            "\"8-bit RGB\", \"width\": 451, \"height\": 300, \"alpha\": false, \"bytes\": 100, "
-            "\"scrambled\": false, \"loads\": false, \"reason\": \"damaged\"},\n"
-            "  {\"file\": \"gone.bmp\", \"found\": null, \"kind\": \"unknown\", \"width\": 0, "
-            "\"height\": 0, \"alpha\": false, \"bytes\": 0, \"scrambled\": false, \"loads\": "
-            "false, \"reason\": \"missing\"}\n]\n");
+            "[\n  " +
+                object({"cut.png", "\"disk\"", "null", "\"png\"", "\"8-bit RGB\"", "451", "300",
+                        "false", "100", "false", "false", "\"damaged\""}) +
+                ",\n  " +
+                object({"gone.bmp", "null", "null", "null", "null", "null", "null", "null", "null",
+                        "null", "false", "\"missing\""}) +
+                ",\n  " +
+                object({"packed.kbi", "\"disk\"", "null", "\"kbi\"", "\"compressed\"", "451", "300",
+                        "true", packed, "false", "true", "null"}) +
+                ",\n  " +
+                object({"pack/inner.bmp", "\"archive\"", "\"" + (dir / "pack.dat").string() + "\"",
+                        "\"bmp\"", "\"40-byte header, 8 bits, uncompressed\"", "127", "64", "false",
+                        "9254", "false", "true", "null"}) +
+                ",\n  " +
+                object({"sky.ppm", "\"disk\"", "null", "\"plug-in\"", "null", "32", "32", "false",
+                        "3085", "false", "true", "null"}) +
+                ",\n  " +
+                object({"rocket.jpg", "\"disk\"", "null", "\"jpeg\"", "null", "640", "427", "false",
+                        "112525", "false", "true", "null"}) +
+                ",\n  " +
+                object({"back.lst", "\"disk\"", "null", "\"unknown\"", "null", "null", "null",
+                        "null", lst, "false", "false", "\"not a picture\""}) +
+                "\n]\n");
 }
 
 TEST_F(DuskCommandTest, CommandLineConventions) {
@@ -578,7 +621,21 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
     EXPECT_EQ(Out().rfind("", 0), 0u);
     EXPECT_NE(Out().find("usage: dusk " + std::string(sub)), std::string::npos) << Out();
     EXPECT_EQ(Err(), "");
+    // The exit statuses once, and every operand and option described.
+    const std::string help = Out();
+    const std::size_t exits = help.find("Exit status: ");
+    EXPECT_NE(exits, std::string::npos);
+    EXPECT_EQ(help.find("Exit status: ", exits + 1), std::string::npos) << help;
+    std::size_t line = 0;
+    for (std::size_t end; (end = help.find('\n', line)) != std::string::npos; line = end + 1) {
+      const std::string text = help.substr(line, end - line);
+      if (text.rfind("  ", 0) == 0) {
+        EXPECT_NE(text.find_first_not_of(' ', 28), std::string::npos) << text;
+      }
+    }
   }
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants --help"), 0);
+  EXPECT_NE(Out().find("failures are still named"), std::string::npos) << Out();
   EXPECT_EQ(Run("'" DUSK_TOOL "' --version"), 0);
   EXPECT_EQ(Out(), "dusk " + std::string(Version()) + "\n");
   EXPECT_EQ(Run("'" DUSK_TOOL "' --help"), 0);
@@ -636,6 +693,9 @@ TEST_F(DuskCommandTest, ArchiveCommandsAndTheDuskPackAlias) {
     EXPECT_EQ(Out().rfind("extended", 0), 0u) << Out();
     EXPECT_LT(fs::file_size(dir / "bg.dat"), 1000u);
   }
+  fs::create_directories(dir / "bg" / "sub");
+  EXPECT_EQ(Run("'" DUSK_TOOL "' pack bg"), 0);
+  EXPECT_EQ(Err(), "dusk: skipping bg/sub: not a regular file\n");
   EXPECT_EQ(Run("'" DUSK_TOOL "' extract bg.dat copy"), 0);
   EXPECT_EQ(ReadWholeFile(dir / "copy" / "a.txt"), Bytes(5000, 'a'));
   EXPECT_EQ(Run("'" DUSK_TOOL "' scramble copy/a.txt s.txt"), 0);
