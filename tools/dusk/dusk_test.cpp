@@ -712,5 +712,49 @@ TEST_F(DuskCommandTest, ArchiveCommandsAndTheDuskPackAlias) {
   EXPECT_EQ(Out(), "dusk-pack " + std::string(Version()) + "\n");
 }
 
+// The manual page renders without a warning and has a section per
+// subcommand; the completion script loads and completes; both are installed.
+TEST_F(DuskCommandTest, ManualPageAndCompletion) {
+  const std::string page = DUSK_SOURCE_DIR "/tools/dusk/dusk.1";
+  const std::string script = DUSK_SOURCE_DIR "/tools/dusk/completion.bash";
+  if (std::system("command -v man >/dev/null") != 0) GTEST_SKIP() << "no man(1)";
+  EXPECT_EQ(Run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "'"), 0);
+  EXPECT_EQ(Err(), "");
+  for (const char* section : {"VARIANTS", "CONVERT", "INFO", "PACK", "LIST", "EXTRACT",
+                              "SCRAMBLE AND RESTORE", "EXIT STATUS"}) {
+    EXPECT_NE(Out().find("\n" + std::string(section) + "\n"), std::string::npos) << section;
+  }
+
+  EXPECT_EQ(Run("bash -n '" + script + "'"), 0);
+  EXPECT_EQ(Err(), "");
+  const struct {
+    const char* words;  // the words typed, the last one being completed
+    const char* offered;
+  } completions[] = {
+      {"dusk var", "variants"},
+      {"dusk variants --bl", "--black-for-failures"},
+      {"dusk -q info --js", "--json"},
+      {"dusk pack --ext", "--extended"},
+  };
+  for (const auto& c : completions) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(Run("bash -c 'source \"" + script + "\" && COMP_WORDS=(" + c.words +
+                  ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _dusk && "
+                  "echo \"${COMPREPLY[*]}\" && complete -p dusk'"),
+              0);
+    EXPECT_EQ(Out(), std::string(c.offered) + "\ncomplete -o filenames -F _dusk dusk\n");
+    EXPECT_EQ(Err(), "");
+  }
+
+  const fs::path prefix = scratch_.path() / "prefix";
+  ASSERT_EQ(Run("cmake -DCMAKE_INSTALL_PREFIX='" + prefix.string() +
+                "' -P '" DUSK_TOOLS_BUILD_DIR "/cmake_install.cmake'"),
+            0)
+      << Err();
+  EXPECT_EQ(ReadWholeFile(prefix / "share" / "man" / "man1" / "dusk.1"), ReadWholeFile(page));
+  EXPECT_EQ(ReadWholeFile(prefix / "share" / "bash-completion" / "completions" / "dusk"),
+            ReadWholeFile(script));
+}
+
 }  // namespace
 }  // namespace dusk
