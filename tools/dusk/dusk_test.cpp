@@ -368,7 +368,9 @@ TEST_F(DuskCommandTest, NoGoodFileIsLost) {
     const std::string command =
         c.command.rfind("variants", 0) == 0 ? "'" DUSK_TOOL "' " + c.command : c.command;
     EXPECT_EQ(Run(command), c.status) << Err();
-    EXPECT_NE(("\n" + Err()).find("\n" + c.message), std::string::npos) << Err();
+    const std::string err = Err();
+    const std::size_t at = err.find(c.message);
+    EXPECT_TRUE(at != std::string::npos && (at == 0 || err[at - 1] == '\n')) << err;
     EXPECT_EQ(FilesBelow(dir / "photos"), before);
     fs::remove(dir / "photos" / "ball.bmp");
     for (const auto& [made, like] : c.made) {
@@ -720,9 +722,9 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
   if (std::system("command -v man >/dev/null") != 0) GTEST_SKIP() << "no man(1)";
   EXPECT_EQ(Run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "'"), 0);
   EXPECT_EQ(Err(), "");
-  for (const char* section : {"VARIANTS", "CONVERT", "INFO", "PACK", "LIST", "EXTRACT",
-                              "SCRAMBLE AND RESTORE", "EXIT STATUS"}) {
-    EXPECT_NE(Out().find("\n" + std::string(section) + "\n"), std::string::npos) << section;
+  for (const char* section : {"\nVARIANTS\n", "\nCONVERT\n", "\nINFO\n", "\nPACK\n", "\nLIST\n",
+                              "\nEXTRACT\n", "\nSCRAMBLE AND RESTORE\n", "\nEXIT STATUS\n"}) {
+    EXPECT_NE(Out().find(section), std::string::npos) << section;
   }
 
   EXPECT_EQ(Run("bash -n '" + script + "'"), 0);

@@ -104,7 +104,7 @@ TEST(OutputNamesTest, EngineNamesHaveNoStemAndNameTheSameFile) {
   std::string root = here;
   for (int i = 0; i < 64; ++i) FolderOf(root);
   const std::string absolute = root + "srv\\in\\a.b.png";
-  for (const std::string name :
+  for (const std::string& name :
        {std::string("a.b.png"), std::string("x.y/a.png"), std::string("./a"),
         std::string("../up/a.png"), std::string(".hidden.png"), absolute}) {
     SCOPED_TRACE(name);
