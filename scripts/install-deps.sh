@@ -28,6 +28,8 @@ for group in "$@"; do
       # GNU parallel runs the dusk command's shards in its tests; the
       # Japanese locales that tests build come from the locale sources.
       packages+=(parallel locales)
+      # The dusk command's manual page is rendered with warnings on.
+      packages+=(man-db)
       # clang with libFuzzer and its sanitizer runtimes, for the fuzz runs
       # and the clang build.
       packages+=(clang libclang-rt-14-dev)

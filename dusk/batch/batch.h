@@ -164,6 +164,11 @@ struct BatchOptions {
   /// Bytes the pictures being loaded may hold at once; 0: DefaultMemoryBudget().
   std::uint64_t memoryBudget = 0;
   platform::CodePage page = platform::CodePage::kSingleByte;  ///< The suffixes' character set.
+  /// Whether a picture that does not load still gets its three black files
+  /// (the batch tool's rule). False: it writes nothing, leaving the files of
+  /// earlier runs as they are, and is reported with its load result and a
+  /// saveResult of 0.
+  bool writeFailures = true;
   /// Called from any worker, never two at once, in no fixed order; it must not
   /// throw (a worker whose report throws stops). Empty: no reports.
   std::function<void(const BatchItem&)> onItemDone;
@@ -185,7 +190,11 @@ using NameSource = std::function<bool(std::string& name)>;
 /// failures are reported through options.onItemDone only.
 void RunBatchNames(std::span<const std::string> names, const BatchOptions& options);
 /// RunBatchNames over the names \p names gives, drawn as the workers need
-/// them.
+/// them. The source is called under the engine's lock, and each name's
+/// outputs are made from options.outputPrefix right after it returns, under
+/// the same lock: a source may set the prefix of the name it gives (the
+/// options are read through the reference, not copied), so that each name
+/// gets outputs of its own making.
 void RunBatchSource(const NameSource& names, const BatchOptions& options);
 
 /// The batch tool: every name of "back.lst" of the current folder, on all

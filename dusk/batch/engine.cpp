@@ -149,6 +149,7 @@ BatchItem Engine::Process(const Task& task, VariantPass& pass) {
   }
   try {
     Load(task.name, pass, item);
+    if (item.loadResult != 0 && !options_.writeFailures) return item;
     for (std::size_t i = 0; i < kVariants.size(); ++i) {
       const std::int32_t result = pass.Write(task.outputs[i], kVariants[i].tint);
       if (static_cast<WriteResult>(result) != WriteResult::kWritten && item.saveResult == 0) {

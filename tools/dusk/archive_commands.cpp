@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "tools/dusk/cli.h"
@@ -14,7 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Finish(const Context& context, bool ok, const std::string& error) {
+// The notes of an archive command, each behind the program's name.
+void PrintNotes(const Context& context, const std::string& notes) {
+  std::size_t begin = 0;
+  for (std::size_t end; (end = notes.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    context.Error() << std::string_view(notes).substr(begin, end + 1 - begin);
+  }
+}
+
+int Finish(const Context& context, bool ok, const std::string& error,
+           const std::ostringstream& notes = {}) {
+  PrintNotes(context, notes.str());
   if (ok) return kExitOk;
   context.Error() << error << "\n";
   return kExitFailed;
@@ -25,12 +36,17 @@ struct Operands {
   std::string second;
 };
 
+struct Operand {
+  const char* name;
+  const char* description;
+};
+
 // A subcommand of one required and one optional operand.
-CLI::App* AddTwoOperands(CLI::App& app, const char* name, const char* description,
-                         const char* first, const char* second, Operands& operands) {
+CLI::App* AddTwoOperands(CLI::App& app, const char* name, const char* description, Operand first,
+                         Operand second, Operands& operands) {
   CLI::App* sub = app.add_subcommand(name, description);
-  sub->add_option(first, operands.first)->required()->type_name("");
-  sub->add_option(second, operands.second)->type_name("");
+  sub->add_option(first.name, operands.first, first.description)->required()->type_name("");
+  sub->add_option(second.name, operands.second, second.description)->type_name("");
   return sub;
 }
 
@@ -39,8 +55,9 @@ CLI::App* AddTwoOperands(CLI::App& app, const char* name, const char* descriptio
 void AddArchiveCommands(CLI::App& app, Context& context) {
   auto pack = std::make_shared<Operands>();
   auto extended = std::make_shared<bool>(false);
-  CLI::App* sub = AddTwoOperands(app, "pack", "Packs a folder's files into its archive", "FOLDER",
-                                 "ARCHIVE", *pack);
+  CLI::App* sub = AddTwoOperands(app, "pack", "Packs a folder's files into its archive",
+                                 {"FOLDER", "The folder whose files are packed"},
+                                 {"ARCHIVE", "The archive to write (default: FOLDER.dat)"}, *pack);
   sub->footer(
       "Packs the files directly inside FOLDER into ARCHIVE (default: FOLDER.dat beside it, the "
       "name under which the library looks for the folder's files).");
@@ -52,15 +69,17 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
       const fs::path archive =
           pack->second.empty() ? pack::ArchiveFor(folder) : fs::path(pack->second);
       std::string error;
+      std::ostringstream notes;
       const ArchiveForm form = *extended ? ArchiveForm::kExtended : ArchiveForm::kPlain;
-      return Finish(context, pack::PackFolder(folder, archive, form, std::cerr, error), error);
+      const bool ok = pack::PackFolder(folder, archive, form, notes, error);
+      return Finish(context, ok, error, notes);
     };
   });
 
   auto list = std::make_shared<std::string>();
   sub = app.add_subcommand("list", "The members of an archive");
   sub->footer("Prints the form, then size, stored size and name of each member.");
-  sub->add_option("ARCHIVE", *list)->required()->type_name("");
+  sub->add_option("ARCHIVE", *list, "The archive to list")->required()->type_name("");
   sub->callback([&context, list] {
     context.run = [&context, list] {
       std::string error;
@@ -69,7 +88,9 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
   });
 
   auto extract = std::make_shared<Operands>();
-  sub = AddTwoOperands(app, "extract", "Unpacks an archive", "ARCHIVE", "FOLDER", *extract);
+  sub =
+      AddTwoOperands(app, "extract", "Unpacks an archive", {"ARCHIVE", "The archive to unpack"},
+                     {"FOLDER", "Where the members go (default: ARCHIVE without .dat)"}, *extract);
   sub->footer(
       "Writes the members into FOLDER (default: ARCHIVE without .dat); nothing is written "
       "unless every member is.");
@@ -85,7 +106,9 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
         folder = fs::path(archive).replace_extension();
       }
       std::string error;
-      return Finish(context, pack::ExtractArchive(archive, folder, std::cerr, error), error);
+      std::ostringstream notes;
+      const bool ok = pack::ExtractArchive(archive, folder, notes, error);
+      return Finish(context, ok, error, notes);
     };
   });
 
@@ -94,7 +117,8 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
     sub = AddTwoOperands(app, scramble ? "scramble" : "restore",
                          scramble ? "Scrambles a file's content (OUTPUT: FILE itself by default)"
                                   : "Restores a scrambled file (OUTPUT: FILE itself by default)",
-                         "FILE", "OUTPUT", *files);
+                         {"FILE", "The file to read"},
+                         {"OUTPUT", "The file to write (default: FILE itself)"}, *files);
     sub->callback([&context, files, scramble] {
       context.run = [&context, files, scramble] {
         const fs::path input(files->first);

@@ -34,7 +34,6 @@ int Run(Program program, std::span<char*> args) {
   app.set_version_flag("--version", std::string(name) + " " + std::string(Version()),
                        "Print the library version and exit");
   app.require_subcommand(1);
-  app.footer(std::string(kExitStatuses) + " 'SUBCOMMAND --help' tells more.");
   if (program == Program::kDusk) {
     AddVariants(app, context);
     AddConvert(app, context);
@@ -42,8 +41,11 @@ int Run(Program program, std::span<char*> args) {
   }
   AddArchiveCommands(app, context);
   for (CLI::App* sub : app.get_subcommands({})) {
-    sub->footer(sub->get_footer() + "\n\n" + kExitStatuses);
+    const std::string footer = sub->get_footer();
+    sub->footer(footer.empty() ? kExitStatuses : footer + "\n\n" + kExitStatuses);
   }
+  // After the subcommands, which would take it as their own footer.
+  app.footer(std::string(kExitStatuses) + " 'SUBCOMMAND --help' tells more.");
 
   if (args.size() >= 2 && args[1][0] != '-' && !IsSubcommand(app, args[1])) {
     context.Error() << "unknown command: " << args[1] << "\n";

@@ -1,6 +1,9 @@
 // The dusk command, run through a shell as a user runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,7 +76,7 @@ class DuskCommandTest : public ::testing::Test {
   std::string Err() { return Text("stderr.txt"); }
 
   // A folder of every input kind: the examples, a kbi pair, an archive
-  // member, names that share a stem, and a missing name.
+  // member, a name given twice, and a missing name.
   // With readsOutput, a name reads an earlier name's output, which needs the
   // outputs beside the inputs.
   fs::path MakeBatchFolder(const std::string& name, bool readsOutput = false) {
@@ -93,10 +96,9 @@ class DuskCommandTest : public ::testing::Test {
     EXPECT_TRUE(builder.Build(archive));
     WriteWholeFile(dir / "pack.dat", archive);
     fs::create_directories(dir / "pack");
-    fs::copy_file(dir / "rgb24.bmp", dir / "rocket.bmp");
     WriteWholeFile(dir / "back.lst",
                    ToBytes("rgb24.bmp pal8.bmp\nrocket.jpg chelsea.png no_time_for_that_tiny.gif "
-                           "raw.kbi packed.kbi pack/INNER.BMP rocket.bmp missing.bmp rgb24.bmp\n" +
+                           "raw.kbi packed.kbi pack/INNER.BMP missing.bmp rgb24.bmp\n" +
                            std::string(readsOutput ? "rocket_\xE6\x98\xBC.bmp\n" : "")));
     return dir;
   }
@@ -104,15 +106,45 @@ class DuskCommandTest : public ::testing::Test {
   testing::ScratchFolder scratch_{"dusk-command"};
 };
 
+// The files of one stem, or of the stems given, dropped from a set of outputs.
+std::map<std::string, Bytes> Without(std::map<std::string, Bytes> files,
+                                     std::initializer_list<const char*> stems) {
+  for (const char* stem : stems) {
+    for (const char* suffix : {"_\xE6\x98\xBC.bmp", "_\xE5\xA4\x95.bmp", "_\xE5\xA4\x9C.bmp"}) {
+      EXPECT_EQ(files.erase(std::string(stem) + suffix), 1u) << stem << suffix;
+    }
+  }
+  return files;
+}
+
+// The outputs by their file names alone, as -o DIR without --keep-folders puts them.
+std::map<std::string, Bytes> Flat(const std::map<std::string, Bytes>& files) {
+  std::map<std::string, Bytes> flat;
+  for (const auto& [name, bytes] : files) flat[fs::path(name).filename().string()] = bytes;
+  return flat;
+}
+
 TEST_F(DuskCommandTest, VariantsWritesTheFilesOfTheBatchTool) {
   const fs::path reference = MakeBatchFolder("reference", true);
   ASSERT_EQ(Run("'" DUSK_BATCH_TOOL "'", reference), 0);
   const auto expected = Outputs(reference);
-  ASSERT_EQ(expected.size(), 3u * 10);  // 12 names: rocket twice, rgb24 again
+  ASSERT_EQ(expected.size(), 3u * 10);  // 11 names: rgb24 again
+  // A name that does not load writes nothing, and a name that reads an
+  // output is one of the command's own outputs: skipped.
+  const char* const readsOutput = "rocket_\xE6\x98\xBC";
   const fs::path here = MakeBatchFolder("here", true);
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants -q", here), 1);
-  EXPECT_EQ(Outputs(here), expected);
-  EXPECT_EQ(Err(), "dusk: missing.bmp: missing (variants written black)\n");
+  EXPECT_EQ(Outputs(here), Without(expected, {"missing", readsOutput}));
+  EXPECT_EQ(Err(), "dusk: missing.bmp: missing (nothing written)\n");
+  const fs::path black = MakeBatchFolder("black", true);
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants --black-for-failures", black), 1);
+  EXPECT_EQ(Outputs(black), Without(expected, {readsOutput}));
+  EXPECT_EQ(Err().rfind("dusk: missing.bmp: missing (variants written black)\n"
+                        "dusk: rocket_\xE6\x98\xBC.bmp: skipped: a variant this command writes\n"
+                        "dusk: 10 pictures, 1 failed, 1 skipped, ",
+                        0),
+            0u)
+      << Err();
 
   // Outputs elsewhere: the same files, without the name that reads one of them.
   const fs::path other = MakeBatchFolder("reference2");
@@ -124,14 +156,20 @@ TEST_F(DuskCommandTest, VariantsWritesTheFilesOfTheBatchTool) {
     const char* folder;
     const char* options;
     const char* outputs;  // where the files go, below the folder
-  } runs[] = {{"one", "-j 1 -o out", "out"}, {"eight", "-o deep/out -j 8", "deep/out"}};
+    bool flat;
+    bool black;
+  } runs[] = {{"one", "-j 1 -o out --black-for-failures", "out", true, true},
+              {"eight", "-o deep/out -j 8 --keep-folders", "deep/out", false, false},
+              {"env", "-o out/", "out", true, false}};
   for (const auto& r : runs) {
     SCOPED_TRACE(r.folder);
     const fs::path dir = MakeBatchFolder(r.folder);
-    fs::create_directories(dir / r.outputs / "pack");  // the archive member's outputs go there
-    EXPECT_EQ(Run("'" DUSK_TOOL "' variants -q " + std::string(r.options), dir), 1);
-    EXPECT_EQ(Outputs(dir / r.outputs), others);
-    EXPECT_EQ(Err(), "dusk: missing.bmp: missing (variants written black)\n");
+    EXPECT_EQ(Run("DUSK_JOBS=3 '" DUSK_TOOL "' variants -q " + std::string(r.options), dir), 1);
+    const auto written = r.black ? others : Without(others, {"missing"});
+    EXPECT_EQ(Outputs(dir / r.outputs), r.flat ? Flat(written) : written);
+    EXPECT_EQ(Err(), "dusk: missing.bmp: missing (" +
+                         std::string(r.black ? "variants written black" : "nothing written") +
+                         ")\n");
   }
 }
 
@@ -177,32 +215,251 @@ TEST_F(DuskCommandTest, EveryFailureIsNamedWithItsReason) {
 
   const struct {
     const char* name;
-    const char* message;
-    bool blackFiles;
+    const char* reason;
+    bool loads;
   } cases[] = {
-      {"gone.png", "dusk: gone.png: missing (variants written black)\n", true},
-      {"notes.png", "dusk: notes.png: not a picture (variants written black)\n", true},
-      {"cut.png", "dusk: cut.png: damaged (variants written black)\n", true},
-      {"huge.kbi", "dusk: huge.kbi: too large (variants written black)\n", true},
-      {"nodir/a.png", "dusk: nodir/a.png: folder of the output missing: out/nodir\n", false},
+      {"gone.png", "missing", false},
+      {"notes.png", "not a picture", false},
+      {"cut.png", "damaged", false},
+      {"huge.kbi", "too large", false},
+      {"nodir/a.png", "folder of the output missing: nodir", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir / "out");
-    EXPECT_EQ(Run("'" DUSK_TOOL "' variants -o out good.png " + std::string(c.name) + " good.png"),
-              1);
-    EXPECT_EQ(Err().substr(0, Err().find('\n') + 1), c.message);
-    EXPECT_NE(Err().find("dusk: 3 pictures, 1 failed, "), std::string::npos) << Err();
-    EXPECT_EQ(
-        fs::exists(dir / "out" / (std::string(fs::path(c.name).stem()) + "_\xE6\x98\xBC.bmp")) ||
-            fs::exists(dir / "out" / "nodir"),
-        c.blackFiles);
-    // The names around the failing one are processed.
-    EXPECT_TRUE(fs::exists(dir / "out" / "good_\xE5\xA4\x9C.bmp"));
+    for (const bool black : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (black ? " black" : ""));
+      for (const auto& [name, bytes] : Outputs(dir)) fs::remove(dir / name);
+      EXPECT_EQ(Run("'" DUSK_TOOL "' variants good.png " + std::string(c.name) + " good.png" +
+                    (black ? " --black-for-failures" : "")),
+                1);
+      const std::string written = c.loads ? ""
+                                  : black ? " (variants written black)"
+                                          : " (nothing written)";
+      EXPECT_EQ(Err().substr(0, Err().find('\n') + 1),
+                "dusk: " + std::string(c.name) + ": " + c.reason + written + "\n");
+      EXPECT_NE(Err().find("dusk: 3 pictures, 1 failed, "), std::string::npos) << Err();
+      EXPECT_EQ(fs::exists(dir / (fs::path(c.name).stem().string() + "_\xE6\x98\xBC.bmp")),
+                black && !c.loads);
+      // The names around the failing one are processed.
+      EXPECT_TRUE(fs::exists(dir / "good_\xE5\xA4\x9C.bmp"));
+    }
   }
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants good.png"), 0);
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants --list none.lst"), 1);
   EXPECT_NE(Err().find("dusk: none.lst: cannot read the list"), std::string::npos);
+  fs::create_directories(dir / "folder.lst");
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants --list folder.lst"), 1);
+  EXPECT_NE(Err().find("dusk: folder.lst: cannot read the list"), std::string::npos);
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants photos/"), 1);
+  EXPECT_EQ(Err().rfind("dusk: photos/: names a folder, not a picture\n", 0), 0u) << Err();
+}
+
+// What a user may type that used to destroy good files: every file there
+// before keeps its bytes, and what is written is what it should be.
+TEST_F(DuskCommandTest, NoGoodFileIsLost) {
+  const fs::path dir = scratch_.path();
+  fs::create_directories(dir / "photos");
+  for (const char* name : {"rocket.jpg", "chelsea.png", "ball.png", "pal8.bmp"}) {
+    fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / name, dir / "photos" / name);
+  }
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "hidden");
+  fs::copy_file(dir / "photos" / "ball.png", dir / "hidden" / "ball.png");
+  fs::copy_file(dir / "photos" / "rocket.jpg", dir / "hidden" / "rocket.jpg");
+  ASSERT_EQ(Run("'" DUSK_TOOL "' variants -q photos/rocket.jpg photos/chelsea.png photos/ball.png "
+                "photos/pal8.bmp"),
+            0);
+  const std::string day = "_\xE6\x98\xBC.bmp";
+  const std::string abs = dir.string();
+
+  const struct {
+    const char* what;
+    std::string command;  // run in dir
+    int status;
+    std::string message;  // the start of a line of stderr
+    // New files, each with the bytes of an output already there.
+    std::vector<std::pair<std::string, std::string>> made;
+    bool otherBall = false;  // photos/ball.bmp: another picture, writing ball.png's outputs
+  } cases[] = {
+      {"a misspelt name",
+       "variants photos/rocket.jpeg",
+       1,
+       "dusk: photos/rocket.jpeg: missing (nothing written)",
+       {}},
+      {"another extension",
+       "variants photos/chelsea.jpg",
+       1,
+       "dusk: photos/chelsea.jpg: missing (nothing written)",
+       {}},
+      {"a dash with nothing on stdin", "variants - </dev/null", 0, "dusk: 0 pictures", {}},
+      {"a glob with ./",
+       "cd photos && '" DUSK_TOOL "' variants ./*.png ./*.jpg",
+       0,
+       "dusk: 3 pictures, 0 failed",
+       {}},
+      {"names above the current folder into DIR",
+       "cd work && '" DUSK_TOOL "' variants -o o8 ../photos/chelsea.png ../photos/rocket.jpg",
+       0,
+       "dusk: 2 pictures",
+       {{"work/o8/chelsea" + day, "photos/chelsea" + day},
+        {"work/o8/rocket" + day, "photos/rocket" + day}}},
+      {"a subfolder into DIR",
+       "variants -o out hidden/*",
+       0,
+       "dusk: 2 pictures",
+       {{"out/ball" + day, "photos/ball" + day}, {"out/rocket" + day, "photos/rocket" + day}}},
+      {"a subfolder kept below DIR",
+       "variants -o kept --keep-folders hidden/*",
+       0,
+       "dusk: 2 pictures",
+       {{"kept/hidden/ball" + day, "photos/ball" + day},
+        {"kept/hidden/rocket" + day, "photos/rocket" + day}}},
+      {"an absolute name into DIR",
+       "variants -o o7 '" + abs + "/photos/pal8.bmp'",
+       0,
+       "dusk: 1 picture,",
+       {{"o7/pal8" + day, "photos/pal8" + day}}},
+      {"an absolute name kept below DIR",
+       "variants -o o6 --keep-folders '" + abs + "/photos/pal8.bmp'",
+       0,
+       "dusk: 1 picture,",
+       {{"o6" + abs + "/photos/pal8" + day, "photos/pal8" + day}}},
+      {"a second run over the outputs",
+       "variants photos/*",
+       0,
+       "dusk: 4 pictures, 0 failed, 12 skipped",
+       {}},
+      {"two inputs for one output",
+       "variants photos/ball.png photos/chelsea.png photos/ball.bmp",
+       1,
+       "dusk: photos/ball.png and photos/ball.bmp would write the same files (photos/ball" + day,
+       {},
+       true},
+      {"one input given twice, spelt two ways",
+       "variants photos/ball.png ./photos//ball.png",
+       0,
+       "dusk: 2 pictures",
+       {}},
+      {"outputs kept",
+       "variants --no-clobber photos/ball.bmp",
+       0,
+       "dusk: 1 picture, 0 failed, 1 kept",
+       {},
+       true},
+      {"a list on stdin",
+       "echo photos/ball.png | '" DUSK_TOOL "' variants --list -",
+       0,
+       "dusk: 1 picture,",
+       {}},
+      {"a list as /dev/stdin",
+       "echo photos/ball.png | '" DUSK_TOOL "' variants --list /dev/stdin",
+       0,
+       "dusk: 1 picture,",
+       {}},
+      {"a list from a process",
+       "bash -c \"'" DUSK_TOOL "' variants --list <(echo photos/ball.png)\"",
+       0,
+       "dusk: 1 picture,",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherBall) fs::copy_file(dir / "photos" / "pal8.bmp", dir / "photos" / "ball.bmp");
+    const auto before = FilesBelow(dir / "photos");
+    const std::string command =
+        c.command.rfind("variants", 0) == 0 ? "'" DUSK_TOOL "' " + c.command : c.command;
+    EXPECT_EQ(Run(command), c.status) << Err();
+    const std::string err = Err();
+    const std::size_t at = err.find(c.message);
+    EXPECT_TRUE(at != std::string::npos && (at == 0 || err[at - 1] == '\n')) << err;
+    EXPECT_EQ(FilesBelow(dir / "photos"), before);
+    fs::remove(dir / "photos" / "ball.bmp");
+    for (const auto& [made, like] : c.made) {
+      EXPECT_EQ(ReadWholeFile(dir / made), ReadWholeFile(dir / like)) << made;
+    }
+    for (const char* folder : {"work/o8", "out", "kept", "o7", "o6"}) {
+      if (!fs::exists(dir / folder)) continue;
+      for (const auto& [name, bytes] : FilesBelow(dir / folder)) {
+        const auto expected = std::find_if(c.made.begin(), c.made.end(), [&](const auto& m) {
+          return m.first.rfind(folder, 0) == 0;
+        });
+        EXPECT_NE(expected, c.made.end()) << folder << "/" << name;
+      }
+      fs::remove_all(dir / folder);
+    }
+  }
+}
+
+// Names from standard input: whitespace-separated by default, as lists are,
+// one per line with --lines, NUL-separated with -0.
+TEST_F(DuskCommandTest, NamesFromStandardInput) {
+  const fs::path dir = scratch_.path();
+  const Bytes png = platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2);
+  for (const char* name : {"my photo.png", "b.png", "c d.png"}) WriteWholeFile(dir / name, png);
+  const std::string dusk = "'" DUSK_TOOL "' variants";
+  const std::string day = "_\xE6\x98\xBC.bmp";
+  ASSERT_EQ(Run(dusk + " b.png"), 0);
+  const Bytes reference = ReadWholeFile(dir / ("b" + day));
+  const struct {
+    const char* input;  // printf's format
+    const char* options;
+    int status;
+    std::vector<std::string> written;  // stems
+  } cases[] = {
+      {"b.png\\n  b.png\\t", "-", 0, {"b"}},
+      {"my photo.png\\nb.png\\n", "-", 1, {"b"}},  // "my" and "photo.png" are missing
+      {"my photo.png\\r\\nb.png\\n\\nc d.png", "--lines -", 0, {"my photo", "b", "c d"}},
+      {"my photo.png\\nb.png\\n", "--lines --list -", 0, {"my photo", "b"}},
+      {"my photo.png\\0c d.png\\0", "-0 -", 0, {"my photo", "c d"}},
+      {"c d.png\\0", "b.png -0 -", 0, {"b", "c d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.options);
+    for (const auto& [name, bytes] : Outputs(dir)) fs::remove(dir / name);
+    EXPECT_EQ(Run("printf '" + std::string(c.input) + "' | " + dusk + " -q " + c.options), c.status)
+        << Err();
+    std::map<std::string, Bytes> made;
+    for (const auto& [name, bytes] : Outputs(dir)) {
+      if (name.find(day) != std::string::npos) made[name] = bytes;
+    }
+    std::map<std::string, Bytes> expected;
+    for (const std::string& stem : c.written) expected[stem + day] = reference;
+    EXPECT_EQ(made, expected);
+  }
+}
+
+// Ctrl-C stops handing out names: those in flight finish, no temporary file
+// stays, and the status is 130.
+TEST_F(DuskCommandTest, InterruptEndsTheRunCleanly) {
+  const fs::path dir = scratch_.path();
+  fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / "rocket.jpg", dir / "a.jpg");
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += "a.jpg\n";
+  WriteWholeFile(dir / "back.lst", ToBytes(list));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    const int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(99);
+    execl(DUSK_TOOL, DUSK_TOOL, "variants", "-j", "2", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  // Once the first outputs are there, the run is under way.
+  const fs::path night = dir / "a_\xE5\xA4\x9C.bmp";
+  for (int i = 0; i < 2000 && !fs::exists(night); ++i) usleep(5000);
+  ASSERT_TRUE(fs::exists(night));
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_NE(Err().find("dusk: interrupted: "), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("5000 of 5000"), std::string::npos) << Err();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "a_\xE5\xA4\x95.bmp", "a_\xE5\xA4\x9C.bmp",
+                                             "a_\xE6\x98\xBC.bmp", "back.lst", "stderr.txt"}));
 }
 
 TEST_F(DuskCommandTest, ProgressOnlyOnATerminal) {
@@ -217,6 +474,17 @@ TEST_F(DuskCommandTest, ProgressOnlyOnATerminal) {
   EXPECT_NE(Out().find(" s left"), std::string::npos);
   EXPECT_EQ(Run("script -qec \"'" DUSK_TOOL "' variants -q a.png\" /dev/null"), 0);
   EXPECT_EQ(Out(), "");
+  // On 30 columns the line is cut to 29, so a carriage return always reaches its start.
+  EXPECT_EQ(Run("script -qec \"stty cols 30; '" DUSK_TOOL "' variants -v a.png a.png\" /dev/null"),
+            0);
+  const std::string out = Out();
+  EXPECT_NE(out.find("\rdusk: 2/2 pictures"), std::string::npos) << out;
+  EXPECT_NE(out.find("dusk: a.png: written\r\n"), std::string::npos) << out;
+  std::size_t run = 0;
+  for (const char c : out.substr(0, out.find("dusk: 2 pictures"))) {
+    run = c == '\r' || c == '\n' ? 0 : run + 1;
+    EXPECT_LE(run, 29u) << out;
+  }
 }
 
 TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
@@ -305,14 +573,46 @@ TEST_F(DuskCommandTest, InfoOnEveryKind) {
                 (dir / "pack.dat").string() +
                 ", loads\n"
                 "sky.ppm: plug-in, 32 x 32, no alpha, 3085 bytes, disk, loads\n");
-  EXPECT_EQ(Run("'" DUSK_TOOL "' info --json cut.png gone.bmp", dir), 1);
+  // One schema for every kind: every key, null where unknown.
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info --json cut.png gone.bmp packed.kbi pack/inner.bmp sky.ppm "
+                "rocket.jpg back.lst",
+                dir),
+            1);
+  const std::string keys =
+      "\"file\": \"%s\", \"found\": %s, \"archive\": %s, \"kind\": %s, "
+      "\"form\": %s, \"width\": %s, \"height\": %s, \"alpha\": %s, "
+      "\"bytes\": %s, \"scrambled\": %s, \"loads\": %s, \"reason\": %s";
+  const auto object = [&](std::vector<std::string> values) {
+    std::string line = keys;
+    for (const std::string& v : values) line.replace(line.find("%s"), 2, v);
+    return "{" + line + "}";
+  };
+  const std::string packed = std::to_string(fs::file_size(dir / "packed.kbi"));
+  const std::string lst = std::to_string(fs::file_size(dir / "back.lst"));
   EXPECT_EQ(Out(),
-            "[\n  {\"file\": \"cut.png\", \"found\": \"disk\", \"kind\": \"png\", \"form\": "
-            "\"8-bit RGB\", \"width\": 451, \"height\": 300, \"alpha\": false, \"bytes\": 100, "
-            "\"scrambled\": false, \"loads\": false, \"reason\": \"damaged\"},\n"
-            "  {\"file\": \"gone.bmp\", \"found\": null, \"kind\": \"unknown\", \"width\": 0, "
-            "\"height\": 0, \"alpha\": false, \"bytes\": 0, \"scrambled\": false, \"loads\": "
-            "false, \"reason\": \"missing\"}\n]\n");
+            "[\n  " +
+                object({"cut.png", "\"disk\"", "null", "\"png\"", "\"8-bit RGB\"", "451", "300",
+                        "false", "100", "false", "false", "\"damaged\""}) +
+                ",\n  " +
+                object({"gone.bmp", "null", "null", "null", "null", "null", "null", "null", "null",
+                        "null", "false", "\"missing\""}) +
+                ",\n  " +
+                object({"packed.kbi", "\"disk\"", "null", "\"kbi\"", "\"compressed\"", "451", "300",
+                        "true", packed, "false", "true", "null"}) +
+                ",\n  " +
+                object({"pack/inner.bmp", "\"archive\"", "\"" + (dir / "pack.dat").string() + "\"",
+                        "\"bmp\"", "\"40-byte header, 8 bits, uncompressed\"", "127", "64", "false",
+                        "9254", "false", "true", "null"}) +
+                ",\n  " +
+                object({"sky.ppm", "\"disk\"", "null", "\"plug-in\"", "null", "32", "32", "false",
+                        "3085", "false", "true", "null"}) +
+                ",\n  " +
+                object({"rocket.jpg", "\"disk\"", "null", "\"jpeg\"", "null", "640", "427", "false",
+                        "112525", "false", "true", "null"}) +
+                ",\n  " +
+                object({"back.lst", "\"disk\"", "null", "\"unknown\"", "null", "null", "null",
+                        "null", lst, "false", "false", "\"not a picture\""}) +
+                "\n]\n");
 }
 
 TEST_F(DuskCommandTest, CommandLineConventions) {
@@ -323,7 +623,21 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
     EXPECT_EQ(Out().rfind("", 0), 0u);
     EXPECT_NE(Out().find("usage: dusk " + std::string(sub)), std::string::npos) << Out();
     EXPECT_EQ(Err(), "");
+    // The exit statuses once, and every operand and option described.
+    const std::string help = Out();
+    const std::size_t exits = help.find("Exit status: ");
+    EXPECT_NE(exits, std::string::npos);
+    EXPECT_EQ(help.find("Exit status: ", exits + 1), std::string::npos) << help;
+    std::size_t line = 0;
+    for (std::size_t end; (end = help.find('\n', line)) != std::string::npos; line = end + 1) {
+      const std::string text = help.substr(line, end - line);
+      if (text.rfind("  ", 0) == 0) {
+        EXPECT_NE(text.find_first_not_of(' ', 28), std::string::npos) << text;
+      }
+    }
   }
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants --help"), 0);
+  EXPECT_NE(Out().find("failures are still named"), std::string::npos) << Out();
   EXPECT_EQ(Run("'" DUSK_TOOL "' --version"), 0);
   EXPECT_EQ(Out(), "dusk " + std::string(Version()) + "\n");
   EXPECT_EQ(Run("'" DUSK_TOOL "' --help"), 0);
@@ -336,7 +650,14 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
       {"", "dusk: A subcommand is required"},
       {"frobnicate", "dusk: unknown command: frobnicate"},
       {"info --frob x.png", "dusk: The following argument was not expected: --frob"},
-      {"variants -j 0 a.png", "dusk: --jobs: Value 0 not in range"},
+      {"variants -j 0 a.png", "dusk: -j: must be a whole number from 1 to 1024, not '0'\n"},
+      {"variants -j 4x a.png", "dusk: -j: must be a whole number from 1 to 1024, not '4x'\n"},
+      {"variants -j", "dusk: --jobs: 1 required N missing"},
+      {"variants --keep-folders a.png", "dusk: --keep-folders needs -o DIR\n"},
+      {"variants -o '' a.png", "dusk: -o: give a folder\n"},
+      {"variants - a.png -", "dusk: - (standard input) given more than once\n"},
+      {"variants -q -v a.png", "dusk: --quiet excludes --verbose"},
+      {"variants -0 --lines -", "dusk: --lines excludes --null"},
       {"variants --shard 4/4", "dusk: --shard takes K/N with 0 <= K < N, not 4/4"},
       {"variants --list back.lst a.png", "dusk: give names or --list, not both"},
       {"convert a.png", "dusk: OUT is required"},
@@ -346,6 +667,11 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
     EXPECT_EQ(Run("'" DUSK_TOOL "' " + std::string(u.args)), 2);
     EXPECT_EQ(Err().rfind(u.message, 0), 0u) << Err();
   }
+  // DUSK_JOBS stands in for -j, and -j overrides it.
+  EXPECT_EQ(Run("DUSK_JOBS=lots '" DUSK_TOOL "' variants a.png"), 2);
+  EXPECT_EQ(Err(), "dusk: DUSK_JOBS: must be a whole number from 1 to 1024, not 'lots'\n");
+  EXPECT_EQ(Run("DUSK_JOBS=lots '" DUSK_TOOL "' variants -j 2 -q a.png"), 1);
+  EXPECT_EQ(Err(), "dusk: a.png: missing (nothing written)\n");
 
   // After "--" a name that looks like an option is a name.
   WriteWholeFile(scratch_.path() / "-dash.png",
@@ -369,6 +695,9 @@ TEST_F(DuskCommandTest, ArchiveCommandsAndTheDuskPackAlias) {
     EXPECT_EQ(Out().rfind("extended", 0), 0u) << Out();
     EXPECT_LT(fs::file_size(dir / "bg.dat"), 1000u);
   }
+  fs::create_directories(dir / "bg" / "sub");
+  EXPECT_EQ(Run("'" DUSK_TOOL "' pack bg"), 0);
+  EXPECT_EQ(Err(), "dusk: skipping bg/sub: not a regular file\n");
   EXPECT_EQ(Run("'" DUSK_TOOL "' extract bg.dat copy"), 0);
   EXPECT_EQ(ReadWholeFile(dir / "copy" / "a.txt"), Bytes(5000, 'a'));
   EXPECT_EQ(Run("'" DUSK_TOOL "' scramble copy/a.txt s.txt"), 0);
@@ -383,6 +712,50 @@ TEST_F(DuskCommandTest, ArchiveCommandsAndTheDuskPackAlias) {
   EXPECT_EQ(Err().rfind("dusk-pack: unknown command: variants", 0), 0u);
   EXPECT_EQ(Run("'" DUSK_PACK_TOOL "' --version"), 0);
   EXPECT_EQ(Out(), "dusk-pack " + std::string(Version()) + "\n");
+}
+
+// The manual page renders without a warning and has a section per
+// subcommand; the completion script loads and completes; both are installed.
+TEST_F(DuskCommandTest, ManualPageAndCompletion) {
+  const std::string page = DUSK_SOURCE_DIR "/tools/dusk/dusk.1";
+  const std::string script = DUSK_SOURCE_DIR "/tools/dusk/completion.bash";
+  if (std::system("command -v man >/dev/null") != 0) GTEST_SKIP() << "no man(1)";
+  EXPECT_EQ(Run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "'"), 0);
+  EXPECT_EQ(Err(), "");
+  for (const char* section : {"\nVARIANTS\n", "\nCONVERT\n", "\nINFO\n", "\nPACK\n", "\nLIST\n",
+                              "\nEXTRACT\n", "\nSCRAMBLE AND RESTORE\n", "\nEXIT STATUS\n"}) {
+    EXPECT_NE(Out().find(section), std::string::npos) << section;
+  }
+
+  EXPECT_EQ(Run("bash -n '" + script + "'"), 0);
+  EXPECT_EQ(Err(), "");
+  const struct {
+    const char* words;  // the words typed, the last one being completed
+    const char* offered;
+  } completions[] = {
+      {"dusk var", "variants"},
+      {"dusk variants --bl", "--black-for-failures"},
+      {"dusk -q info --js", "--json"},
+      {"dusk pack --ext", "--extended"},
+  };
+  for (const auto& c : completions) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(Run("bash -c 'source \"" + script + "\" && COMP_WORDS=(" + c.words +
+                  ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _dusk && "
+                  "echo \"${COMPREPLY[*]}\" && complete -p dusk'"),
+              0);
+    EXPECT_EQ(Out(), std::string(c.offered) + "\ncomplete -o filenames -F _dusk dusk\n");
+    EXPECT_EQ(Err(), "");
+  }
+
+  const fs::path prefix = scratch_.path() / "prefix";
+  ASSERT_EQ(Run("cmake -DCMAKE_INSTALL_PREFIX='" + prefix.string() +
+                "' -P '" DUSK_TOOLS_BUILD_DIR "/cmake_install.cmake'"),
+            0)
+      << Err();
+  EXPECT_EQ(ReadWholeFile(prefix / "share" / "man" / "man1" / "dusk.1"), ReadWholeFile(page));
+  EXPECT_EQ(ReadWholeFile(prefix / "share" / "bash-completion" / "completions" / "dusk"),
+            ReadWholeFile(script));
 }
 
 }  // namespace

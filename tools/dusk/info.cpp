@@ -37,21 +37,36 @@ void PrintText(const std::string& name, const PictureInfo& info, std::ostream& o
   }
 }
 
+// One schema for every file: every key always there, null where the value
+// is not known. The kind is the kind alone; what the library tells of its
+// stored form (a bitmap's header, a PNG's colour type, raw or compressed
+// kbi) is the form.
 void PrintJson(const std::string& name, const PictureInfo& info, std::ostream& out) {
+  const auto orNull = [](bool known, const std::string& value) {
+    return known ? value : std::string("null");
+  };
   const bool found = info.failure != LoadFailure::kMissing;
-  out << "{\"file\": " << JsonString(name) << ", \"found\": "
-      << (!found                 ? "null"
-          : info.archive.empty() ? "\"disk\""
-                                 : "\"archive\"");
-  if (!info.archive.empty()) out << ", \"archive\": " << JsonString(info.archive);
-  out << ", \"kind\": " << JsonString(PictureKindName(info.kind));
-  if (!info.form.empty()) out << ", \"form\": " << JsonString(info.form);
-  out << ", \"width\": " << info.width << ", \"height\": " << info.height
-      << ", \"alpha\": " << (info.hasAlpha ? "true" : "false") << ", \"bytes\": " << info.fileSize
-      << ", \"scrambled\": " << (info.scrambled ? "true" : "false")
+  const bool known = found && info.kind != PictureKind::kUnknown;
+  const bool sized = info.width != 0 || info.height != 0;
+  std::string kind(PictureKindName(info.kind));
+  std::string form = info.form;
+  if (const std::size_t open = kind.find(" ("); open != std::string::npos) {
+    form = kind.substr(open + 2, kind.size() - open - 3);
+    kind.resize(open);
+  }
+  const char* where = info.archive.empty() ? "\"disk\"" : "\"archive\"";
+  out << "{\"file\": " << JsonString(name) << ", \"found\": " << orNull(found, where)
+      << ", \"archive\": " << orNull(!info.archive.empty(), JsonString(info.archive))
+      << ", \"kind\": " << orNull(found, JsonString(kind))
+      << ", \"form\": " << orNull(!form.empty(), JsonString(form))
+      << ", \"width\": " << orNull(sized, std::to_string(info.width))
+      << ", \"height\": " << orNull(sized, std::to_string(info.height))
+      << ", \"alpha\": " << orNull(known, info.hasAlpha ? "true" : "false")
+      << ", \"bytes\": " << orNull(found, std::to_string(info.fileSize))
+      << ", \"scrambled\": " << orNull(found, info.scrambled ? "true" : "false")
       << ", \"loads\": " << (info.failure == LoadFailure::kNone ? "true" : "false")
       << ", \"reason\": "
-      << (info.failure == LoadFailure::kNone ? "null" : JsonString(LoadFailureName(info.failure)))
+      << orNull(info.failure != LoadFailure::kNone, JsonString(LoadFailureName(info.failure)))
       << "}";
 }
 

@@ -1,136 +1,66 @@
 // dusk variants: the batch job for people, on one machine or many.
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
+#include <cstdlib>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "dusk/batch/batch.h"
-#include "dusk/platform/codepage.h"
-#include "dusk/platform/file.h"
-#include "dusk/platform/machine.h"
-#include "dusk/platform/terminal.h"
-#include "dusk/surface/surface.h"
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
-#include "tools/dusk/progress.h"
-#include "tools/dusk/shard.h"
+#include "tools/dusk/console.h"
+#include "tools/dusk/variants.h"
 
 namespace dusk::cli {
 namespace {
 
-struct VariantsArgs {
-  std::vector<std::string> names;
-  std::string list;
-  std::string output;
-  std::uint32_t jobs = 0;
-  std::string shard;
-  bool quiet = false;
-};
-
-struct Failure {
-  std::size_t index;
-  BatchItem item;
-};
-
-bool ReadList(const std::string& file, std::vector<std::string>& names) {
-  NameList list;
-  if (!list.Open(file)) return false;
-  std::string name;
-  while (list.Next(name)) names.push_back(name);
-  return true;
-}
-
-std::string Reason(const std::string& name, const std::string& prefix, const BatchItem& item,
-                   platform::CodePage page) {
-  if (item.nameTooLong) return "name too long";
-  if (item.noMemory) return "no memory";
-  std::string reason;
-  if (item.loadResult != 0) {
-    const LoadFailure failure = ProbePicture(name).failure;
-    reason = failure == LoadFailure::kNone ? "could not be loaded" : LoadFailureName(failure);
-    if (static_cast<WriteResult>(item.saveResult) == WriteResult::kWritten) {
-      return reason + " (variants written black)";
-    }
-    reason += "; ";
+// The workers: -j, else DUSK_JOBS, else every processor the process may use.
+std::optional<std::uint32_t> Jobs(const Context& context, const VariantsArgs& args) {
+  const char* variable = std::getenv("DUSK_JOBS");
+  const bool fromEnvironment = args.jobs.empty() && variable != nullptr && *variable != '\0';
+  if (args.jobs.empty() && !fromEnvironment) return AvailableProcessors();
+  const std::string text = fromEnvironment ? variable : args.jobs;
+  const std::optional<std::uint32_t> jobs = ParseJobs(text);
+  if (!jobs) {
+    context.Error() << (fromEnvironment ? "DUSK_JOBS" : "-j")
+                    << ": must be a whole number from 1 to " << kMaxJobs << ", not '" << text
+                    << "'\n";
   }
-  const std::string output =
-      prefix + std::string(StemOf(name)) + std::string(SuffixFor(kVariants[0], page));
-  // A write result is the save result of the same value.
-  return reason + WriteFailure(output, static_cast<SaveResult>(item.saveResult));
+  return jobs;
 }
 
-int RunVariants(const Context& context, VariantsArgs args) {
-  std::optional<Shard> shard = Shard{};
-  if (!args.shard.empty()) shard = ParseShard(args.shard);
+// The usage errors that need no names read; kExitOk when there is none.
+int CheckUsage(const Context& context, const VariantsArgs& args) {
+  std::size_t dashes = 0;
+  for (const std::string& name : args.names) dashes += name == "-";
+  if (!args.names.empty() && !args.list.empty()) {
+    context.Error() << "give names or --list, not both\n";
+  } else if (dashes > 1) {
+    context.Error() << "- (standard input) given more than once\n";
+  } else if (args.outputGiven && args.output.empty()) {
+    context.Error() << "-o: give a folder\n";
+  } else if (args.keepFolders && args.output.empty()) {
+    context.Error() << "--keep-folders needs -o DIR\n";
+  } else {
+    return kExitOk;
+  }
+  return kExitUsage;
+}
+
+int RunVariants(const Context& context, const VariantsArgs& args) {
+  const std::optional<Shard> shard = args.shard.empty() ? Shard{} : ParseShard(args.shard);
   if (!shard) {
     context.Error() << "--shard takes K/N with 0 <= K < N, not " << args.shard << "\n";
     return kExitUsage;
   }
-  if (!args.names.empty() && !args.list.empty()) {
-    context.Error() << "give names or --list, not both\n";
-    return kExitUsage;
+  const std::optional<std::uint32_t> jobs = Jobs(context, args);
+  if (!jobs) return kExitUsage;
+  if (const int usage = CheckUsage(context, args); usage != kExitOk) return usage;
+  const InterruptWatch watch;
+  NameStore names;
+  if (!GatherNames(context, args, names)) {
+    if (!InterruptWatch::Requested()) return kExitFailed;
+    context.Error() << "interrupted while reading the names: nothing written\n";
+    return kExitInterrupted;
   }
-  std::vector<std::string> names = std::move(args.names);
-  if (names.empty()) {
-    const std::string list = args.list.empty() ? kListFileName : args.list;
-    if (!ReadList(list, names)) {
-      context.Error() << list << ": cannot read the list (give names or --list FILE)\n";
-      return kExitFailed;
-    }
-  }
-  std::vector<std::string> mine;
-  for (std::string& name : names) {
-    if (InShard(*shard, StemOf(name))) mine.push_back(std::move(name));
-  }
-
-  BatchOptions options;
-  if (!args.output.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(platform::SystemName(args.output), error);
-    if (error) {
-      context.Error() << args.output << ": cannot create the folder: " << error.message() << "\n";
-      return kExitFailed;
-    }
-    const char last = args.output.back();
-    options.outputPrefix = args.output + (last == '/' || last == '\\' ? "" : "/");
-  }
-  options.workers = args.jobs;
-  options.page = OutputCodePage();
-
-  Progress progress(std::cerr, mine.size(), !args.quiet && platform::StandardErrorIsTerminal());
-  std::vector<Failure> failures;
-  std::size_t done = 0;
-  options.onItemDone = [&](const BatchItem& item) {
-    ++done;
-    const bool written = static_cast<WriteResult>(item.saveResult) == WriteResult::kWritten;
-    if (item.loadResult != 0 || !written || item.noMemory || item.nameTooLong) {
-      failures.push_back({item.index, item});
-      failures.back().item.name = {};  // valid during the report only
-    }
-    progress.Done(done);
-  };
-  platform::KeepFreedMemoryForReuse();
-  RunBatchNames(mine, options);
-  progress.Clear();
-
-  std::sort(failures.begin(), failures.end(),
-            [](const Failure& a, const Failure& b) { return a.index < b.index; });
-  for (const Failure& f : failures) {
-    const std::string& name = mine[f.index];
-    context.Error() << name << ": " << Reason(name, options.outputPrefix, f.item, options.page)
-                    << "\n";
-  }
-  if (!args.quiet) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%zu pictures, %zu failed, %.2f s", mine.size(),
-                  failures.size(), progress.Seconds());
-    context.Error() << line << "\n";
-  }
-  return failures.empty() ? kExitOk : kExitFailed;
+  return WriteVariants(context, args, names, *shard, *jobs);
 }
 
 }  // namespace
@@ -139,25 +69,56 @@ void AddVariants(CLI::App& app, Context& context) {
   auto args = std::make_shared<VariantsArgs>();
   CLI::App* sub = app.add_subcommand("variants", "The day, evening and night variants of pictures");
   sub->footer(
-      "Writes NAME_昼.bmp, NAME_夕.bmp and NAME_夜.bmp for every picture, the same files as "
-      "dusk-batch. Names come from the operands or from the list (default back.lst). A picture "
-      "that does not load is named with the reason and still gives black files; the exit status "
-      "is then 1.");
-  sub->add_option("NAME", args->names, "Picture names, instead of a list")->type_name("");
-  sub->add_option("--list", args->list, "The list of names (default: back.lst)")->type_name("FILE");
-  sub->add_option("-o,--output", args->output,
-                  "Write the outputs under DIR (created when missing) instead of here")
-      ->type_name("DIR");
-  sub->add_option("-j,--jobs", args->jobs, "Workers (default: the processors this process may use)")
-      ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      "Writes STEM_昼.bmp, STEM_夕.bmp and STEM_夜.bmp for every picture, with the bytes "
+      "dusk-batch writes; STEM is the file name without its last extension (a.b.png gives "
+      "a.b), beside the picture or in DIR. Names come from the operands ('-' reads them from "
+      "standard input) or from the list (default back.lst, '-' for standard input); a list is "
+      "whitespace-separated as dusk-batch reads it, unless --lines or -0 says otherwise.\n\n"
+      "Nothing good is lost: a picture that does not load writes nothing (its earlier files "
+      "stay) and is named with the reason; two names that would write the same files stop the "
+      "run before anything is written; names that are this command's own outputs (ending in "
+      "_昼.bmp, _夕.bmp or _夜.bmp) are skipped. Every file is written whole or not at all. "
+      "Ctrl-C stops handing out names, lets those in flight finish and exits with 130.\n\n"
+      "With --keep-folders the folders of the names are made again below DIR; '.' and 'x/..' "
+      "are resolved and the root, a drive letter and a '..' at the start are dropped, so "
+      "/srv/in/a.png goes to DIR/srv/in/ and ../in/a.png to DIR/in/, never outside DIR.");
+  sub->add_option("NAME", args->names, "Picture names, instead of a list ('-': read from stdin)")
+      ->type_name("");
+  sub->add_option("--list", args->list, "The list of names (default: back.lst; '-': stdin)")
+      ->type_name("FILE");
+  CLI::Option* output =
+      sub->add_option("-o,--output", args->output,
+                      "Write the outputs into DIR (created when missing) instead of beside the "
+                      "pictures")
+          ->type_name("DIR");
+  sub->add_flag("--keep-folders", args->keepFolders,
+                "Below DIR, the folders the names give (created as needed)");
+  sub->add_option("-j,--jobs", args->jobs,
+                  "Workers, 1 to 1024 (default: $DUSK_JOBS, else the processors this process "
+                  "may use)")
+      ->type_name("N");
   sub->add_option("--shard", args->shard,
                   "Process only shard K of N (K from 0): names split by their output stem, so "
                   "N machines can share one list and one output folder")
       ->type_name("K/N");
-  sub->add_flag("-q,--quiet", args->quiet, "No progress line and no summary; failures still");
-  sub->callback(
-      [&context, args] { context.run = [&context, args] { return RunVariants(context, *args); }; });
+  CLI::Option* lines =
+      sub->add_flag("--lines", args->lines, "Lists hold one name per line (names with spaces)");
+  sub->add_flag("-0,--null", args->nul, "Lists are NUL-separated, as find -print0 writes them")
+      ->excludes(lines);
+  sub->add_flag("--black-for-failures", args->blackForFailures,
+                "A picture that does not load still gets black files, as dusk-batch writes");
+  sub->add_flag("--no-clobber", args->noClobber,
+                "Keep a name's existing outputs: a name with any of its files there is passed "
+                "over");
+  CLI::Option* quiet =
+      sub->add_flag("-q,--quiet", args->quiet,
+                    "No progress line, no skipped names and no summary; failures are still "
+                    "named");
+  sub->add_flag("-v,--verbose", args->verbose, "Name each picture as it is done")->excludes(quiet);
+  sub->callback([&context, args, output] {
+    args->outputGiven = output->count() != 0;
+    context.run = [&context, args] { return RunVariants(context, *args); };
+  });
 }
 
 }  // namespace dusk::cli

@@ -1,0 +1,39 @@
+# bash completion for the dusk command: subcommands, their options, and
+# files or folders where an operand or option takes one.
+_dusk() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="variants convert info pack list extract scramble restore"
+  local sub="" i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      -*) ;;
+      *) sub=${COMP_WORDS[i]}; break ;;
+    esac
+  done
+  if [[ -z $sub ]]; then
+    COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+    return
+  fi
+  local options="--help"
+  case $sub in
+    variants)
+      case $prev in
+        -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --list) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        -j|--jobs|--shard) return ;;
+      esac
+      options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
+      options+=" --black-for-failures --no-clobber -q --quiet -v --verbose" ;;
+    convert) options+=" --compress -f --force" ;;
+    info) options+=" --json" ;;
+    pack) options+=" -x --extended" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ $sub == pack ]]; then
+    COMPREPLY=($(compgen -d -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+complete -o filenames -F _dusk dusk

@@ -1,0 +1,158 @@
+// The names of dusk variants: reading lists, where outputs go, what the
+// engine is handed, and which names would write the same files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dusk/batch/batch.h"
+#include "dusk/file/file.h"
+#include "tools/dusk/collisions.h"
+#include "tools/dusk/name_store.h"
+#include "tools/dusk/output_names.h"
+#include "tools/dusk/variants.h"
+
+namespace dusk::cli {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::vector<std::string> Read(const std::string& bytes, Separator separator) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  std::rewind(file.get());
+  NameStore store;
+  EXPECT_TRUE(ReadNames(file.get(), separator, store));
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < store.size(); ++i) names.emplace_back(store[i]);
+  return names;
+}
+
+TEST(NameListTest, EachSeparatorSplitsItsOwnWay) {
+  using Names = std::vector<std::string>;
+  const std::string text = " a b.png\r\n\n my photo.jpg\tc\n";
+  EXPECT_EQ(Read(text, Separator::kWhitespace), (Names{"a", "b.png", "my", "photo.jpg", "c"}));
+  EXPECT_EQ(Read(text, Separator::kLine), (Names{" a b.png", " my photo.jpg\tc"}));
+  EXPECT_EQ(Read(std::string("a b\n\0\0c\0", 8), Separator::kNul), (Names{"a b\n", "c"}));
+  // The last name needs no separator after it; bytes 0x80 and above never separate.
+  EXPECT_EQ(Read("x\x81\x20y", Separator::kWhitespace), (Names{"x\x81", "y"}));
+  EXPECT_EQ(Read("", Separator::kLine), Names{});
+  // A name too long to name a file is cut to one byte past the limit, then fails alone.
+  const Names cut = Read(std::string(kMaxNameLength + 10, 'n') + "\nok", Separator::kLine);
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[0].size(), kMaxNameLength + 1);
+  EXPECT_EQ(cut[1], "ok");
+}
+
+TEST(OutputNamesTest, StemIsTheFileNameWithoutItsLastExtension) {
+  const OutputLayout beside;
+  const OutputLayout flat{"out", false};
+  const OutputLayout kept{"out/", true};
+  const struct {
+    const char* name;
+    const char* beside;
+    const char* flat;
+    const char* kept;
+  } cases[] = {
+      {"rocket.jpg", "rocket", "out/rocket", "out/rocket"},
+      {"./a.b.png", "./a.b", "out/a.b", "out/a.b"},
+      {"x.y/a", "x.y/a", "out/a", "out/x.y/a"},
+      {"photos\\a.png", "photos\\a", "out/a", "out/photos/a"},
+      {".hidden.png", ".hidden", "out/.hidden", "out/.hidden"},
+      {".png", ".png", "out/.png", "out/.png"},
+      {"a.", "a", "out/a", "out/a"},
+      // Kept folders never climb out of DIR.
+      {"../photos/a.png", "../photos/a", "out/a", "out/photos/a"},
+      {"x/../../y/./a.png", "x/../../y/./a", "out/a", "out/y/a"},
+      {"/srv/in/a.png", "/srv/in/a", "out/a", "out/srv/in/a"},
+      {"C:\\in\\a.png", "C:\\in\\a", "out/a", "out/in/a"},
+      {"//a.png", "//a", "out/a", "out/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OutputStem(c.name, beside), c.beside);
+    EXPECT_EQ(OutputStem(c.name, flat), c.flat);
+    EXPECT_EQ(OutputStem(c.name, kept), c.kept);
+  }
+  for (const char* folder : {"photos/", "photos\\", ".", "..", "x/.."}) {
+    EXPECT_EQ(OutputStem(folder, beside), std::nullopt) << folder;
+  }
+}
+
+TEST(OutputNamesTest, VariantNamesAreTheCommandsOwnOutputs) {
+  const platform::CodePage utf8 = platform::CodePage::kSingleByte;
+  for (const Variant& v : kVariants) {
+    EXPECT_TRUE(IsVariantName("x/a" + std::string(v.suffixUtf8), utf8));
+    EXPECT_TRUE(IsVariantName("a" + std::string(v.suffixCp932), platform::CodePage::kCp932));
+    EXPECT_FALSE(IsVariantName("a" + std::string(v.suffixCp932), utf8));
+  }
+  EXPECT_TRUE(IsVariantName("A_\xE6\x98\xBC.BMP", utf8));
+  EXPECT_TRUE(IsVariantName("_\xE5\xA4\x9C.bmp", utf8));
+  EXPECT_FALSE(IsVariantName("a_\xE6\x98\xBC.png", utf8));
+  EXPECT_FALSE(IsVariantName("a_\xE6\x98\xBC.bmp/b.png", utf8));
+}
+
+// The engine's stem of the name it is handed is empty, and the library reads
+// it as the same file.
+TEST(OutputNamesTest, EngineNamesHaveNoStemAndNameTheSameFile) {
+  const std::string here = GetCurrentFolder();
+  ASSERT_FALSE(here.empty());
+  std::string root = here;
+  for (int i = 0; i < 64; ++i) FolderOf(root);
+  const std::string absolute = root + "srv\\in\\a.b.png";
+  for (const std::string& name :
+       {std::string("a.b.png"), std::string("x.y/a.png"), std::string("./a"),
+        std::string("../up/a.png"), std::string(".hidden.png"), absolute}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::string> engine = EngineName(name, here);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(StemOf(*engine), "");
+    EXPECT_EQ(NormalizePath(*engine), NormalizePath(name));
+  }
+#ifdef _WIN32
+  EXPECT_EQ(EngineName(here[0] == 'Q' ? "R:\\a.png" : "Q:\\a.png", here), std::nullopt);
+#endif
+}
+
+TEST(OutputNamesTest, KeysUnifyTheSpellingsOfOneFile) {
+  EXPECT_EQ(CollisionKey("./Photos/A"), CollisionKey("photos/a"));
+  EXPECT_EQ(CollisionKey("photos\\a"), CollisionKey(GetCurrentFolder() + "photos/a"));
+  EXPECT_NE(CollisionKey("photos/a"), CollisionKey("photos/b"));
+  EXPECT_EQ(ShardKey("./out//x/./a"), "out/x/a");
+  EXPECT_EQ(ShardKey("out\\x\\a"), "out/x/a");
+  EXPECT_EQ(ShardKey("/srv/a"), "/srv/a");
+}
+
+TEST(CollisionsTest, OnlyDifferentInputsWritingOneOutputCollide) {
+  // name: output key, input key
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"a", "a.png"}, {"b", "b.png"}, {"a", "a.jpg"}, {"a", "a.png"},
+      {"b", "b.png"}, {"c", "c.png"}, {"a", "a.gif"}, {"c", "c.jpg"},
+  };
+  std::vector<bool> included(names.size(), true);
+  included[7] = false;
+  const std::vector<Collision> found = FindCollisions(
+      names.size(), [&](std::size_t i) { return included[i]; },
+      [&](std::size_t i) { return names[i].first; },
+      [&](std::size_t i) { return names[i].second; });
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].first, 0u);
+  EXPECT_EQ(found[0].second, 2u);
+  EXPECT_EQ(found[1].first, 0u);
+  EXPECT_EQ(found[1].second, 6u);
+}
+
+TEST(JobsTest, AWholeNumberInRange) {
+  EXPECT_EQ(ParseJobs("1"), 1u);
+  EXPECT_EQ(ParseJobs("1024"), 1024u);
+  for (const char* bad : {"0", "1025", "-1", "2.5", " 3", "3 ", "", "x", "99999999999"}) {
+    EXPECT_EQ(ParseJobs(bad), std::nullopt) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace dusk::cli
