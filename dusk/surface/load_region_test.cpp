@@ -11,6 +11,7 @@
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/surface/surface.h"
 #include "tests/support/picture_forms.h"
+#include "tests/support/png_chunks.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -301,6 +302,55 @@ TEST(LoadRegionTest, FilesAlreadyReadGiveLoadsResults) {
   Size size{1, 1};
   EXPECT_EQ(missing.LoadRegion((folder.path() / "none.png").string(), region, &size), 1);
   EXPECT_EQ(size, Size{});
+}
+
+// The rows shown are checked by the CRC of the chunk they end in, as the
+// whole decode checks it (it reads on into the next IDAT chunk): damage
+// below the rows shown but in that chunk is refused, damage in a later chunk
+// is never read.
+TEST(LoadRegionTest, PngChunkOfTheRowsShownIsCheckedLaterChunksAreNotRead) {
+  constexpr int kWidth = 64, kHeight = 2000;
+  std::vector<std::size_t> starts;
+  const Bytes png =
+      platform::testing::EncodePngForm(Samples(kWidth, kHeight, 3, 11), kWidth, kHeight,
+                                       PngForm{SPNG_COLOR_TYPE_TRUECOLOR, 8, false, {}, {}});
+  // Four fifths of the image data in the first chunk: some 1600 rows, of
+  // which the canvas shows the first 480.
+  std::size_t data = 0;
+  {
+    std::vector<std::size_t> one;
+    const Bytes single = testing::RechunkPng(png, {}, one);
+    data = testing::PngBe32(single.data() + one[0] - 8);
+  }
+  const Bytes chunked = testing::RechunkPng(png, {data * 4 / 5}, starts);
+  ASSERT_EQ(starts.size(), 2u);
+  const Rect canvas{0, 0, 640, 480};
+  Surface intact;
+  ASSERT_EQ(intact.Load(Write("intact.png", chunked)), 0);
+  const auto flipped = [&](std::size_t at) {
+    Bytes bytes = chunked;
+    bytes[at] ^= 0x40;
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::size_t at;
+    bool loads;
+  } cases[] = {
+      {"within the rows shown", starts[0] + data / 50, false},
+      {"below them, in their chunk", starts[0] + data * 3 / 4, false},
+      {"in the next chunk", starts[1] + data / 20, true},
+  };
+  const Rect shown{0, 0, kWidth, 480};
+  for (const auto& c : cases) {
+    const std::string path = Write("flipped.png", flipped(c.at));
+    EXPECT_EQ(Surface().Load(path), 1) << c.what;
+    Surface part;
+    ASSERT_EQ(part.LoadRegion(path, canvas), c.loads ? 0 : 1) << c.what;
+    if (c.loads) {
+      EXPECT_EQ(PixelsOf(part), Cut(intact, shown)) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -75,15 +75,22 @@ struct HandleClose {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
 
+// TurboJPEG's reading of the header: the size, and a refusal of samplings
+// and colour spaces it does not know, of warnings and of files of tables
+// only. Both decoders start with it, so that they refuse alike.
+bool ReadTurboHeader(void* handle, const std::uint8_t* data, std::size_t size, int& width,
+                     int& height) {
+  int subsampling = 0, colorspace = 0;
+  return size <= std::numeric_limits<unsigned long>::max() &&
+         tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height,
+                             &subsampling, &colorspace) == 0;
+}
+
 std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size) {
-  if (size > std::numeric_limits<unsigned long>::max()) return nullptr;
   std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
   if (!handle) return nullptr;
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &width, &height,
-                          &subsampling, &colorspace) != 0) {
-    return nullptr;
-  }
+  int width = 0, height = 0;
+  if (!ReadTurboHeader(handle.get(), data, size, width, height)) return nullptr;
   std::unique_ptr<platform::Picture> picture = platform::NewPicture(width, height);
   if (!picture) return nullptr;
   // A warning means damaged or truncated data: the picture would be partly
@@ -204,7 +211,14 @@ RegionResult Failed(const JpegRun& run) {
 RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
                               RegionPixels& out) {
   out = RegionPixels{};
-  if (size > std::numeric_limits<unsigned long>::max()) return RegionResult::kDamaged;
+  {
+    std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
+    if (!handle) return RegionResult::kNoMemory;
+    int turboWidth = 0, turboHeight = 0;
+    if (!ReadTurboHeader(handle.get(), data, size, turboWidth, turboHeight)) {
+      return RegionResult::kDamaged;
+    }
+  }
   JpegRun run{};
   run.info.err = jpeg_std_error(&run.errors.manager);
   run.errors.manager.error_exit = OnError;

@@ -5,6 +5,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 #endif
@@ -96,6 +97,60 @@ Pixel32 OverBlack(const std::uint8_t* s) {
   return blend(s[0]) << 16 | blend(s[1]) << 8 | blend(s[2]);
 }
 
+// The file as libspng reads it, and how far it has read.
+struct PngStream {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t read = 0;
+};
+
+int ReadStream(spng_ctx*, void* user, void* dest, std::size_t length) {
+  auto& stream = *static_cast<PngStream*>(user);
+  if (length > stream.size - stream.read) return SPNG_IO_EOF;
+  std::memcpy(dest, stream.data + stream.read, length);
+  stream.read += length;
+  return 0;
+}
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+// A chunk's CRC-32, over its type and data.
+std::uint32_t ChunkCrc(const std::uint8_t* bytes, std::size_t length) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < length; ++i) c = kCrcTable[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// libspng checks a chunk's CRC once it has read the whole chunk, so the one
+// it stopped in holds rows that nothing checked. The whole decode checks that
+// chunk when an IDAT chunk follows it (it reads on into that one), so the
+// region checks it then too; the last IDAT chunk is checked by neither. A
+// chunk cut short cannot be checked, and the whole decode refuses it.
+bool StoppedChunkIntact(const PngStream& stream) {
+  std::size_t at = 8;  // past the signature
+  while (at + 12 <= stream.size) {
+    const std::size_t length = Be32(stream.data + at);
+    if (length > stream.size - at - 12) return false;
+    const std::size_t end = at + 12 + length;
+    if (stream.read <= end) {
+      const bool idatFollows =
+          end + 8 <= stream.size && std::memcmp(stream.data + end + 4, "IDAT", 4) == 0;
+      return !idatFollows ||
+             ChunkCrc(stream.data + at + 4, length + 4) == Be32(stream.data + end - 4);
+    }
+    at = end;
+  }
+  return true;
+}
+
 RegionResult SpngFailure(int error) {
   return error == SPNG_EMEM ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
@@ -106,11 +161,12 @@ RegionResult SpngFailure(int error) {
 RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
                              RegionPixels& out) {
   out = RegionPixels{};
+  PngStream stream{data, size};
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
   if (!ctx) return RegionResult::kNoMemory;
   spng_ihdr ihdr{};
   int error = spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit);
-  if (error == 0) error = spng_set_png_buffer(ctx.get(), data, size);
+  if (error == 0) error = spng_set_png_stream(ctx.get(), ReadStream, &stream);
   if (error == 0) error = spng_get_ihdr(ctx.get(), &ihdr);
   if (error != 0) return SpngFailure(error);
   if (!platform::PictureSizeAllowed(ihdr.width, ihdr.height)) return RegionResult::kTooLarge;
@@ -146,6 +202,7 @@ RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const R
     const std::uint8_t* from = row.get() + std::size_t{4} * static_cast<std::size_t>(shown.left);
     for (std::size_t x = 0; x < shownWidth; ++x) to[x] = OverBlack(from + 4 * x);
   }
+  if (!StoppedChunkIntact(stream)) return RegionResult::kDamaged;
   out = std::move(region);
   return RegionResult::kDecoded;
 }
