@@ -20,10 +20,13 @@ _dusk() {
       case $prev in
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --list) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        -j|--jobs|--shard) return ;;
+        -j|--jobs|--shard|--canvas|--variant|--png-level|--suffix-template) return ;;
+        --place) COMPREPLY=($(compgen -W "top-left center" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "bmp png kbi" -- "$cur")); return ;;
       esac
       options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
-      options+=" --black-for-failures --no-clobber -q --quiet -v --verbose" ;;
+      options+=" --black-for-failures --no-clobber -q --quiet -v --verbose"
+      options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names" ;;
     convert) options+=" --compress -f --force" ;;
     info) options+=" --json" ;;
     pack) options+=" -x --extended" ;;

@@ -863,6 +863,9 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
       {"dusk variants --bl", "--black-for-failures"},
       {"dusk -q info --js", "--json"},
       {"dusk pack --ext", "--extended"},
+      {"dusk variants --suffix", "--suffix-template"},
+      {"dusk variants --format p", "png"},
+      {"dusk variants --place c", "center"},
   };
   for (const auto& c : completions) {
     SCOPED_TRACE(c.words);
