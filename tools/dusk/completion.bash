@@ -15,6 +15,7 @@ _dusk() {
     return
   fi
   local options="--help"
+  [[ $prev == --picture-limit ]] && return
   case $sub in
     variants)
       case $prev in
@@ -26,9 +27,10 @@ _dusk() {
       esac
       options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
       options+=" --black-for-failures --no-clobber -q --quiet -v --verbose"
-      options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names" ;;
-    convert) options+=" --compress -f --force" ;;
-    info) options+=" --json" ;;
+      options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names"
+      options+=" --picture-limit" ;;
+    convert) options+=" --compress -f --force --picture-limit" ;;
+    info) options+=" --json --picture-limit" ;;
     pack) options+=" -x --extended" ;;
   esac
   if [[ $cur == -* ]]; then

@@ -284,6 +284,40 @@ TEST_F(DuskCommandTest, VariantsOfOnesOwnFollowTheSaturationRule) {
   }
 }
 
+// --picture-limit holds for every subcommand that loads, at its edge: rocket.jpg
+// has 640 x 427 = 273280 pixels.
+TEST_F(DuskCommandTest, PictureLimitIsTheLibrarysForTheRun) {
+  const fs::path dir = scratch_.path();
+  fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / "rocket.jpg", dir / "rocket.jpg");
+  const struct {
+    const char* args;
+    int status;
+    const char* message;  // the start of stderr, or of stdout for info
+  } cases[] = {
+      {"info --picture-limit 273280 rocket.jpg", 0, "rocket.jpg: jpeg, 640 x 427, no alpha"},
+      {"info --picture-limit 273279 rocket.jpg", 1,
+       "rocket.jpg: jpeg, 640 x 427, no alpha, "
+       "112525 bytes, disk, does not load: too large"},
+      {"convert --picture-limit 273279 rocket.jpg r.bmp", 1, "dusk: rocket.jpg: too large\n"},
+      {"variants -q --picture-limit 273279 rocket.jpg", 1,
+       "dusk: rocket.jpg: too large (nothing written)\n"},
+      {"variants -q --picture-limit 273280 rocket.jpg", 0, ""},
+      {"info --picture-limit 0 rocket.jpg", 2,
+       "dusk: --picture-limit: expected a whole number of pixels from 1 to 4294967296, not '0'"},
+      {"variants --picture-limit 4294967297 rocket.jpg", 2, "dusk: --picture-limit: expected"},
+      {"convert --picture-limit 1e6 rocket.jpg r.bmp", 2, "dusk: --picture-limit: expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run("'" DUSK_TOOL "' " + std::string(c.args)), c.status);
+    const std::string& shown =
+        std::string(c.args).starts_with("info") && c.status != 2 ? Out() : Err();
+    EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+  }
+  EXPECT_FALSE(fs::exists(dir / "r.bmp"));
+  EXPECT_TRUE(fs::exists(dir / "rocket_\xE6\x98\xBC.bmp"));
+}
+
 TEST_F(DuskCommandTest, FourShardsWithParallelGiveOneRunsFiles) {
   const fs::path dir = MakeBatchFolder("shards");
   for (const char* out : {"whole", "part0", "part1", "part2", "part3", "shared"}) {
@@ -866,6 +900,7 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
       {"dusk variants --suffix", "--suffix-template"},
       {"dusk variants --format p", "png"},
       {"dusk variants --place c", "center"},
+      {"dusk info --pic", "--picture-limit"},
   };
   for (const auto& c : completions) {
     SCOPED_TRACE(c.words);

@@ -137,6 +137,7 @@ void AddVariants(CLI::App& app, Context& context) {
                   "The output names: {stem} first, {variant} once, .{ext} last (default: "
                   "{stem}_{variant}.{ext})")
       ->type_name("TEMPLATE");
+  AddPictureLimit(sub);
   sub->add_flag("--ascii-names", args->asciiNames,
                 "Call the default variants day, evening and night in the names (a_day.bmp)");
   CLI::Option* quiet =
