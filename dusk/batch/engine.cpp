@@ -75,6 +75,7 @@ class Engine {
   BatchItem Process(const Task& task, Passes& passes);
   std::int32_t Write(const std::string& output, const RecipeVariant& variant, Passes& passes);
   std::unique_ptr<BudgetShare> Load(const std::string& name, Passes& passes, BatchItem& item);
+  void Place(const Surface& source, Size size, BudgetShare& share, Passes& passes);
   void Report(const BatchItem& item);
 
   const NameSource& names_;
@@ -137,8 +138,9 @@ bool Engine::Take(Task& task) {
   if (!IsNameTooLong(task.name)) {
     input = task.name;
     const std::string stem = options_.outputPrefix + std::string(StemOf(task.name));
-    for (const RecipeVariant& variant : recipe_.variants)
+    for (const RecipeVariant& variant : recipe_.variants) {
       task.outputs.push_back(stem + variant.suffix);
+    }
   }
   ordering::NameKeys keys = ordering::KeysOf(input, task.outputs);
   std::vector<std::size_t> before;
@@ -189,7 +191,7 @@ BatchItem Engine::Process(const Task& task, Passes& passes) {
 // fused pass, or the canvas surface of the general one. The file is read
 // once: its bytes are counted with what its load will hold, the region (and
 // the decoder's state) when its kind is read by region and the picture goes
-// at the top-left corner of a canvas of its own size, else the whole picture
+// at the top-left corner of a canvas of fixed size, else the whole picture
 // (where a centred or fitted picture lands depends on its size). The file's
 // bytes and the picture's memory are gone before the files are written; the
 // share returned covers the general pass's canvas while they are.
@@ -223,21 +225,27 @@ std::unique_ptr<BudgetShare> Engine::Load(const std::string& name, Passes& passe
   height = std::max(height, 0);
   // A picture whose size only its plug-in knew holds its surface at least.
   share->AtLeast(PictureCost({std::uint32_t(width), std::uint32_t(height)}, true));
-  const Size canvas = recipe_.fit && width > 0 && height > 0 ? Size{width, height} : recipe_.canvas;
+  Place(source, {width, height}, *share, passes);
+  return share;
+}
+
+// Puts the loaded picture (of size, 0 x 0 when it did not load) on the canvas
+// of the pass the recipe takes; the general pass's canvas counts in the share.
+void Engine::Place(const Surface& source, Size size, BudgetShare& share, Passes& passes) {
+  const Size canvas = recipe_.fit && size.width > 0 && size.height > 0 ? size : recipe_.canvas;
   std::int32_t x = 0;
   std::int32_t y = 0;
   if (recipe_.place == Placement::kCenter && !recipe_.fit) {
     // Halves rounded down, toward minus infinity for a picture larger than the canvas.
-    x = static_cast<std::int32_t>((std::int64_t{canvas.width} - width) >> 1);
-    y = static_cast<std::int32_t>((std::int64_t{canvas.height} - height) >> 1);
+    x = static_cast<std::int32_t>((std::int64_t{canvas.width} - size.width) >> 1);
+    y = static_cast<std::int32_t>((std::int64_t{canvas.height} - size.height) >> 1);
   }
   if (fused_) {
     passes.fused.SetPicture(source, x, y);
   } else {
-    share->Add(kGeneralBytesPerPixel * std::uint64_t(canvas.width) * std::uint64_t(canvas.height));
+    share.Add(kGeneralBytesPerPixel * std::uint64_t(canvas.width) * std::uint64_t(canvas.height));
     passes.general.SetPicture(source, canvas, x, y);
   }
-  return share;
 }
 
 std::int32_t Engine::Write(const std::string& output, const RecipeVariant& variant,
