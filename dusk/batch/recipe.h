@@ -53,8 +53,8 @@ struct BatchRecipe {
   /// The canvas of each picture is the picture's own size (canvas and place
   /// aside). A picture that does not load gets the size of canvas.
   bool fit = false;
-  Placement place = Placement::kTopLeft;  ///< Where the picture goes.
-  OutputFormat format = OutputFormat::kBmp;
+  Placement place = Placement::kTopLeft;     ///< Where the picture goes.
+  OutputFormat format = OutputFormat::kBmp;  ///< The kind of file of every variant.
   std::int32_t pngLevel = -1;  ///< 0-9, zlib's compression level; -1 the encoder's own.
   /// The variants in the order their files are written. Empty: the day,
   /// evening and night variants (kVariants), with suffixes in the run's
