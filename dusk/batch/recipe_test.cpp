@@ -9,6 +9,7 @@
 
 #include "dusk/batch/batch.h"
 #include "dusk/file/file.h"
+#include "dusk/platform/file.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -27,7 +28,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 const testing::ScratchFolder folder("recipe");
 
-std::string PathOf(const std::string& name) { return (folder.path() / name).string(); }
+// Joined as bytes: the suffixes' code page 932 bytes are no name of the
+// system's own character set, which a std::filesystem::path would convert.
+std::string PathOf(const std::string& name) { return folder.path().string() + "/" + name; }
 
 Bytes ReadBytes(const std::string& path) {
   FileImage file;
@@ -212,7 +215,9 @@ TEST(RecipeTest, EveryRecipeWritesTheLibrarysSteps) {
     const std::vector<RecipeVariant> variants =
         c.recipe.variants.empty() ? DefaultVariants(platform::CodePage::kCp932, c.recipe.format)
                                   : c.recipe.variants;
-    for (const RecipeVariant& v : variants) std::filesystem::remove(PathOf("p" + v.suffix));
+    for (const RecipeVariant& v : variants) {
+      std::filesystem::remove(platform::SystemName(PathOf("p" + v.suffix)));
+    }
     const std::vector<BatchItem> items = RunRecipe({"p.bmp"}, c.recipe);
     ASSERT_EQ(items[0].loadResult, 0);
     if (!CanWrite(c.recipe.format)) {
@@ -266,7 +271,7 @@ TEST(RecipeTest, FailuresGetBlackCanvasesOrNothing) {
   EXPECT_TRUE(ReadBytes(PathOf("gone_one.bmp")) == Bytes(black.begin(), black.end()));
   items = RunRecipe({"lost.png"}, recipe, false);
   EXPECT_EQ(items[0].loadResult, 1);
-  EXPECT_FALSE(std::filesystem::exists(PathOf("lost_one.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(platform::SystemName(PathOf("lost_one.bmp"))));
 }
 
 }  // namespace
