@@ -43,7 +43,11 @@ struct RecipeVariant {
   /// 0-256, in 1/256 steps: 0 the gray level (the batch tool's variants),
   /// 256 the picture's own colours, before the tint (SaturatedTint).
   std::uint32_t saturation = 0;
-  std::string suffix;  ///< Put after the stem, the extension included ("_昼.bmp").
+  /// Put after the stem, the extension included ("_昼.bmp"). It ends in
+  /// ".bmp", ".png" or ".kbi": the engine orders names by the files they
+  /// read and write, but not by the archives and plug-ins a load reads
+  /// besides, so an output must never be one of those.
+  std::string suffix;
 };
 
 /// What a batch run makes of each picture. The defaults are the batch

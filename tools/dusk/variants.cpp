@@ -83,7 +83,7 @@ void AddVariants(CLI::App& app, Context& context) {
       "Nothing good is lost: a picture that does not load writes nothing (its earlier files "
       "stay) and is named with the reason; two names that would write the same files stop the "
       "run before anything is written; names that are this command's own outputs (ending in "
-      "_昼.bmp, _夕.bmp or _夜.bmp, or the suffixes the options give) are skipped. Every file is "
+      "the variants' suffixes, _昼.bmp, _夕.bmp or _夜.bmp by default) are skipped. Every file is "
       "written whole or not at all. "
       "Ctrl-C stops handing out names, lets those in flight finish and exits with 130.\n\n"
       "With --keep-folders the folders of the names are made again below DIR; '.' and 'x/..' "
