@@ -6,6 +6,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/base/picture_size.h
   dusk/base/types.h
   dusk/batch/batch.h
+  dusk/batch/recipe.h
   dusk/blit/blit.h
   dusk/blit/surface_impl_family.h
   dusk/blit/surface_impl_mmx.h

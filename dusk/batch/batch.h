@@ -1,10 +1,11 @@
 /// \file
 /// The batch engine: what this folder offers. For every name of a list it
-/// writes a day, an evening and a night variant of the picture, each the
-/// picture placed at the top-left corner of a black 640 x 480 canvas, turned
-/// to gray and tinted, as a 24-bit bitmap file. The names run on a pool of
-/// worker threads; the files written are, byte for byte, those of processing
-/// the names one after the other in list order.
+/// writes the variants of its recipe (recipe.h); by default a day, an evening
+/// and a night variant of the picture, each the picture placed at the
+/// top-left corner of a black 640 x 480 canvas, turned to gray and tinted, as
+/// a 24-bit bitmap file. The names run on a pool of worker threads; the files
+/// written are, byte for byte, those of processing the names one after the
+/// other in list order.
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dusk/batch/recipe.h"
 #include "dusk/effects/gray_tint.h"
 #include "dusk/platform/codepage.h"
 #include "dusk/platform/file.h"
@@ -27,8 +29,6 @@ namespace dusk {
 
 /// The list the batch tool reads from the current folder.
 inline constexpr const char* kListFileName = "back.lst";
-inline constexpr std::int32_t kCanvasWidth = 640;   ///< Width of every variant, in pixels.
-inline constexpr std::int32_t kCanvasHeight = 480;  ///< Height of every variant, in pixels.
 
 /// One lighting variant: its tint and the suffix of its files.
 struct Variant {
@@ -36,14 +36,15 @@ struct Variant {
   /// "_昼.bmp" and its siblings, in code page 932 and in UTF-8.
   std::string_view suffixCp932;
   std::string_view suffixUtf8;  ///< The suffix in UTF-8.
+  std::string_view name;        ///< "day", "evening" or "night".
 };
 
 /// The day, evening and night variants, in the order their files are
 /// written: tints (221, 255, 204), (255, 204, 85), (102, 102, 204).
 inline constexpr std::array<Variant, 3> kVariants{{
-    {kDayTint, "_\x92\x8B.bmp", "_\xE6\x98\xBC.bmp"},
-    {kEveningTint, "_\x97\x5B.bmp", "_\xE5\xA4\x95.bmp"},
-    {kNightTint, "_\x96\xE9.bmp", "_\xE5\xA4\x9C.bmp"},
+    {kDayTint, "_\x92\x8B.bmp", "_\xE6\x98\xBC.bmp", "day"},
+    {kEveningTint, "_\x97\x5B.bmp", "_\xE5\xA4\x95.bmp", "evening"},
+    {kNightTint, "_\x96\xE9.bmp", "_\xE5\xA4\x9C.bmp", "night"},
 }};
 
 // ---- Lists ---------------------------------------------------------------
@@ -134,7 +135,7 @@ std::uint32_t AvailableProcessors();
 
 /// What became of one name; reported once per name.
 ///
-/// A picture that does not load still gives three black files; a name
+/// A picture that does not load still gives its black files; a name
 /// whose files cannot be written (for example because their folder does
 /// not exist) gives none, with saveResult 1. To tell why a picture did not
 /// load, ask ProbePicture(name).failure.
@@ -146,10 +147,11 @@ struct BatchItem {
   /// picture that is not kbi), and 1 for a name too long. A JPEG or PNG
   /// damaged only below the canvas loads.
   std::int32_t loadResult = 0;
-  /// 0 when all three files were written, else FileImage::Write's result
-  /// (WriteResult) for the first that was not (1 not opened or created,
-  /// 2 writing failed, 3 closing or putting in place failed), and 1 for a
-  /// name too long.
+  /// 0 when every file was written, else the SaveResult of the first that
+  /// was not (1 not opened or created, 2 writing failed, 3 closing or putting
+  /// in place failed, 4 no memory for the file's bytes, 5 no PNG encoder in
+  /// this build), and 1 for a name too long. FileImage::Write's results are
+  /// the first three, with the same values.
   std::int32_t saveResult = 0;
   /// The name failed on no memory: some or none of its files were written.
   bool noMemory = false;
@@ -164,11 +166,18 @@ struct BatchOptions {
   /// Bytes the pictures being loaded may hold at once; 0: DefaultMemoryBudget().
   std::uint64_t memoryBudget = 0;
   platform::CodePage page = platform::CodePage::kSingleByte;  ///< The suffixes' character set.
-  /// Whether a picture that does not load still gets its three black files
+  /// Whether a picture that does not load still gets its black files
   /// (the batch tool's rule). False: it writes nothing, leaving the files of
   /// earlier runs as they are, and is reported with its load result and a
   /// saveResult of 0.
   bool writeFailures = true;
+  /// What each name's files are. The default recipe takes the fused variant
+  /// pass; any other (IsFusedRecipe) composes a canvas surface: Blt, the
+  /// variant's tint per pixel, and Save, SaveKbi or the PNG encoder. The
+  /// canvas's part of the picture is read by region when the picture goes at
+  /// the top-left corner; centred or fitted pictures are loaded whole, as
+  /// their place on the canvas depends on their size.
+  BatchRecipe recipe;
   /// Called from any worker, never two at once, in no fixed order; it must not
   /// throw (a worker whose report throws stops). Empty: no reports.
   std::function<void(const BatchItem&)> onItemDone;
@@ -180,11 +189,11 @@ std::uint64_t DefaultMemoryBudget();
 /// The names in order, from 0 on; false when none is left.
 using NameSource = std::function<bool(std::string& name)>;
 
-/// Writes the three variants of every name with the outputs of processing
+/// Writes the variants of every name (options.recipe) with the outputs of processing
 /// them one by one in list order.
 ///
 /// Each name's files are its stem (StemOf) after options.outputPrefix,
-/// followed by the variants' suffixes. A name waits for the earlier names
+/// followed by each variant's suffix. A name waits for the earlier names
 /// whose input or outputs may be the same file as its own; the pictures
 /// being loaded share the memory budget. Returns when every name is done;
 /// failures are reported through options.onItemDone only.

@@ -2,7 +2,9 @@
 // names it must follow, and the pictures being loaded share the budget.
 #include <algorithm>
 #include <condition_variable>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "dusk/batch/memory_budget.h"
 #include "dusk/batch/ordering.h"
 #include "dusk/batch/picture_cost.h"
+#include "dusk/batch/recipe_pass.h"
 #include "dusk/file/file.h"
 #include "dusk/platform/machine.h"
 
@@ -21,14 +24,33 @@ namespace {
 struct Task {
   std::size_t index = 0;
   std::string name;
-  std::array<std::string, 3> outputs;  // empty for a name too long to process
+  std::vector<std::string> outputs;  // none for a name too long to process
 };
+
+// What the general pass holds while it writes, a pixel of the canvas: the
+// canvas, its tinted copy, and a PNG's rows and file.
+constexpr std::uint64_t kGeneralBytesPerPixel = 4 + 4 + 3 + 3;
+
+// A worker's buffers for either path.
+struct Passes {
+  VariantPass fused;
+  RecipePass general;
+};
+
+// The recipe with its variants filled in.
+BatchRecipe Resolved(const BatchOptions& options) {
+  BatchRecipe recipe = options.recipe;
+  if (recipe.variants.empty()) recipe.variants = DefaultVariants(options.page, recipe.format);
+  return recipe;
+}
 
 class Engine {
  public:
   Engine(const NameSource& names, const BatchOptions& options)
       : names_(names),
         options_(options),
+        recipe_(Resolved(options)),
+        fused_(IsFusedRecipe(recipe_)),
         budget_(options.memoryBudget != 0 ? options.memoryBudget : DefaultMemoryBudget()) {}
 
   void Run(std::uint32_t workers);
@@ -50,12 +72,16 @@ class Engine {
   void Work();
   bool Take(Task& task);
   void Done(std::size_t index);
-  BatchItem Process(const Task& task, VariantPass& pass);
-  void Load(const std::string& name, VariantPass& pass, BatchItem& item);
+  BatchItem Process(const Task& task, Passes& passes);
+  std::int32_t Write(const std::string& output, const RecipeVariant& variant, Passes& passes);
+  std::unique_ptr<BudgetShare> Load(const std::string& name, Passes& passes, BatchItem& item);
+  void Place(const Surface& source, Size size, BudgetShare& share, Passes& passes);
   void Report(const BatchItem& item);
 
   const NameSource& names_;
   const BatchOptions& options_;
+  const BatchRecipe recipe_;
+  const bool fused_;
   MemoryBudget budget_;
 
   std::mutex mutex_;  // guards what follows, and the reading of names_
@@ -80,13 +106,13 @@ void Engine::Run(std::uint32_t workers) {
 
 void Engine::Work() {
   try {
-    VariantPass pass;
+    Passes passes;
     Task task;
     while (Take(task)) {
       BatchItem item;
       {
         Turn turn(*this, task.index);
-        item = Process(task, pass);
+        item = Process(task, passes);
       }
       item.name = task.name;
       Report(item);
@@ -108,13 +134,12 @@ bool Engine::Take(Task& task) {
   }
   task.index = next_++;
   std::string input;
-  if (IsNameTooLong(task.name)) {
-    task.outputs = {};
-  } else {
+  task.outputs.clear();
+  if (!IsNameTooLong(task.name)) {
     input = task.name;
     const std::string stem = options_.outputPrefix + std::string(StemOf(task.name));
-    for (std::size_t i = 0; i < kVariants.size(); ++i) {
-      task.outputs[i] = stem + std::string(SuffixFor(kVariants[i], options_.page));
+    for (const RecipeVariant& variant : recipe_.variants) {
+      task.outputs.push_back(stem + variant.suffix);
     }
   }
   ordering::NameKeys keys = ordering::KeysOf(input, task.outputs);
@@ -138,7 +163,7 @@ void Engine::Done(std::size_t index) {
   finished_.notify_all();
 }
 
-BatchItem Engine::Process(const Task& task, VariantPass& pass) {
+BatchItem Engine::Process(const Task& task, Passes& passes) {
   BatchItem item;
   item.index = task.index;
   if (IsNameTooLong(task.name)) {
@@ -148,13 +173,12 @@ BatchItem Engine::Process(const Task& task, VariantPass& pass) {
     return item;
   }
   try {
-    Load(task.name, pass, item);
+    std::unique_ptr<BudgetShare> share = Load(task.name, passes, item);
+    if (fused_) share.reset();
     if (item.loadResult != 0 && !options_.writeFailures) return item;
-    for (std::size_t i = 0; i < kVariants.size(); ++i) {
-      const std::int32_t result = pass.Write(task.outputs[i], kVariants[i].tint);
-      if (static_cast<WriteResult>(result) != WriteResult::kWritten && item.saveResult == 0) {
-        item.saveResult = result;
-      }
+    for (std::size_t i = 0; i < recipe_.variants.size(); ++i) {
+      const std::int32_t result = Write(task.outputs[i], recipe_.variants[i], passes);
+      if (result != 0 && item.saveResult == 0) item.saveResult = result;
     }
   } catch (const std::bad_alloc&) {
     item.noMemory = true;
@@ -163,11 +187,16 @@ BatchItem Engine::Process(const Task& task, VariantPass& pass) {
 }
 
 // Loads the part of the picture the canvas shows within its share of the
-// budget and keeps only its gray levels; the file's bytes and the picture's
-// memory are gone before the files are written. The file is read once: its
-// bytes are counted with what its load will hold, the region (and the
-// decoder's state) when its kind is read by region, else the whole picture.
-void Engine::Load(const std::string& name, VariantPass& pass, BatchItem& item) {
+// budget and keeps only what the variants are made of: the gray levels of the
+// fused pass, or the canvas surface of the general one. The file is read
+// once: its bytes are counted with what its load will hold, the region (and
+// the decoder's state) when its kind is read by region and the picture goes
+// at the top-left corner of a canvas of fixed size, else the whole picture
+// (where a centred or fitted picture lands depends on its size). The file's
+// bytes and the picture's memory are gone before the files are written; the
+// share returned covers the general pass's canvas while they are.
+std::unique_ptr<BudgetShare> Engine::Load(const std::string& name, Passes& passes,
+                                          BatchItem& item) {
   FileImage file;
   file.Read(name);  // an unreadable file leaves the image empty; the load refuses it
   std::string extension = GetExtension(name);
@@ -175,25 +204,54 @@ void Engine::Load(const std::string& name, VariantPass& pass, BatchItem& item) {
   const bool kbi = extension == "kbi";
   const DeclaredSize declared = DeclaredPictureSize(file.GetContent(), file.GetContentSize(), kbi);
   const std::uint64_t whole = file.GetContentSize() + PictureCost(declared, kbi);
+  const bool byRegion = !recipe_.fit && recipe_.place == Placement::kTopLeft;
+  const DeclaredSize shown{std::uint32_t(recipe_.canvas.width),
+                           std::uint32_t(recipe_.canvas.height)};
   const std::uint64_t cost =
-      ReadsByRegion(file)
-          ? file.GetContentSize() +
-                RegionCost(declared, {std::uint32_t{kCanvasWidth}, std::uint32_t{kCanvasHeight}})
-          : whole;
-  BudgetShare share(budget_, cost);
+      byRegion && ReadsByRegion(file) ? file.GetContentSize() + RegionCost(declared, shown) : whole;
+  auto share = std::make_unique<BudgetShare>(budget_, cost);
   Surface source;
-  const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+  constexpr std::int32_t kAll = std::numeric_limits<std::int32_t>::max();
+  const Rect region =
+      byRegion ? Rect{0, 0, recipe_.canvas.width, recipe_.canvas.height} : Rect{0, 0, kAll, kAll};
   // A picture of a kind read by region that asks to be read whole after
   // all (a progressive JPEG, an interlaced PNG) holds it whole.
-  item.loadResult = source.LoadRegion(file, canvas, nullptr, [&] { share.AtLeast(whole); });
+  item.loadResult = source.LoadRegion(file, region, nullptr, [&] { share->AtLeast(whole); });
   file.Release();
   std::int32_t width = 0;
   std::int32_t height = 0;
   source.GetSize(width, height);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
   // A picture whose size only its plug-in knew holds its surface at least.
-  share.AtLeast(
-      PictureCost({std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0))}, true));
-  pass.SetPicture(source);
+  share->AtLeast(PictureCost({std::uint32_t(width), std::uint32_t(height)}, true));
+  Place(source, {width, height}, *share, passes);
+  return share;
+}
+
+// Puts the loaded picture (of size, 0 x 0 when it did not load) on the canvas
+// of the pass the recipe takes; the general pass's canvas counts in the share.
+void Engine::Place(const Surface& source, Size size, BudgetShare& share, Passes& passes) {
+  const Size canvas = recipe_.fit && size.width > 0 && size.height > 0 ? size : recipe_.canvas;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  if (recipe_.place == Placement::kCenter && !recipe_.fit) {
+    // Halves rounded down, toward minus infinity for a picture larger than the canvas.
+    x = static_cast<std::int32_t>((std::int64_t{canvas.width} - size.width) >> 1);
+    y = static_cast<std::int32_t>((std::int64_t{canvas.height} - size.height) >> 1);
+  }
+  if (fused_) {
+    passes.fused.SetPicture(source, x, y);
+  } else {
+    share.Add(kGeneralBytesPerPixel * std::uint64_t(canvas.width) * std::uint64_t(canvas.height));
+    passes.general.SetPicture(source, canvas, x, y);
+  }
+}
+
+std::int32_t Engine::Write(const std::string& output, const RecipeVariant& variant,
+                           Passes& passes) {
+  if (fused_) return passes.fused.Write(output, variant.tint);
+  return passes.general.Write(output, variant, recipe_);
 }
 
 void Engine::Report(const BatchItem& item) {

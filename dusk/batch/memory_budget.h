@@ -51,6 +51,8 @@ class BudgetShare {
     budget_.Grow(bytes - bytes_);
     bytes_ = bytes;
   }
+  // Raises the share by bytes.
+  void Add(std::uint64_t bytes) { AtLeast(bytes_ + bytes); }
 
  private:
   MemoryBudget& budget_;

@@ -22,11 +22,11 @@ std::string KeyOf(std::string_view path) {
   return key;
 }
 
-NameKeys KeysOf(std::string_view input, const std::array<std::string, 3>& outputs) {
+NameKeys KeysOf(std::string_view input, const std::vector<std::string>& outputs) {
   NameKeys keys;
   if (!input.empty()) keys.input = KeyOf(input);
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (!outputs[i].empty()) keys.outputs[i] = KeyOf(outputs[i]);
+  for (const std::string& output : outputs) {
+    if (!output.empty()) keys.outputs.push_back(KeyOf(output));
   }
   return keys;
 }

@@ -31,7 +31,7 @@ TEST(OrderingTest, KeyIsTheFoldedLastComponent) {
 
 NameKeys KeysOfName(const std::string& name) {
   const std::string stem(StemOf(name));
-  std::array<std::string, 3> outputs;
+  std::vector<std::string> outputs(3);
   for (std::size_t i = 0; i < 3; ++i) {
     outputs[i] = stem + std::string(SuffixFor(kVariants[i], platform::CodePage::kCp932));
   }
@@ -65,7 +65,7 @@ TEST(OrderingTest, WhichNamesWaitForWhich) {
 }
 
 TEST(OrderingTest, ReadingTheSameFileNeedsNoOrder) {
-  const std::array<std::string, 3> none;
+  const std::vector<std::string> none;
   EXPECT_FALSE(MustFollow(KeysOf("p.bmp", {"1.bmp", "2.bmp", "3.bmp"}),
                           KeysOf("P.BMP", {"4.bmp", "5.bmp", "6.bmp"})));
   // A name that is not loaded and writes nothing waits for nothing.

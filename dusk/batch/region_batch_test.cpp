@@ -58,13 +58,15 @@ std::string Output(const std::string& name, int variant) {
   return std::string(reinterpret_cast<const char*>(file.GetContent()), file.GetContentSize());
 }
 
-std::vector<BatchItem> RunNames(const std::vector<std::string>& names, std::uint32_t workers) {
+std::vector<BatchItem> RunNames(const std::vector<std::string>& names, std::uint32_t workers,
+                                const BatchRecipe& recipe = {}) {
   std::vector<std::string> paths;
   for (const std::string& n : names) paths.push_back(PathOf(n));
   std::vector<BatchItem> items(names.size());
   BatchOptions options;
   options.workers = workers;
   options.page = platform::CodePage::kCp932;
+  options.recipe = recipe;
   options.onItemDone = [&](const BatchItem& item) {
     items[item.index] = item;
     items[item.index].name = {};
@@ -124,6 +126,22 @@ TEST(RegionBatchTest, DamageBelowTheCanvasKeepsThePictureAndWithinItTurnsItBlack
       EXPECT_TRUE(Output(names[i + 1], v) == want[v]) << names[i + 1] << " variant " << v;
       EXPECT_TRUE(Output(names[i + 2], v) == black[v]) << names[i + 2] << " variant " << v;
     }
+  }
+}
+
+// A recipe's canvas at the top-left corner is read by region too: rows
+// below its own last row are never decoded. A centred picture is loaded
+// whole, so the same damage fails it.
+TEST(RegionBatchTest, ATopLeftCanvasIsReadByRegionAndACentredPictureWhole) {
+  constexpr int kWidth = 300, kHeight = 2000;
+  const Bytes png = EncodePngForm(Noise(kWidth, kHeight, 4, 7), kWidth, kHeight, PngForm{});
+  testing::WriteWholeFile(PathOf("strip.png"), Bytes(png.begin(), png.begin() + png.size() / 4));
+  for (const Placement place : {Placement::kTopLeft, Placement::kCenter}) {
+    BatchRecipe recipe;
+    recipe.canvas = {200, 100};
+    recipe.place = place;
+    const std::vector<BatchItem> items = RunNames({"strip.png"}, 1, recipe);
+    EXPECT_EQ(items[0].loadResult, place == Placement::kTopLeft ? 0 : 1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,14 @@ class Context {
 // the failed save's result in words (FileImage::Write's results are among
 // them, with the same values).
 std::string WriteFailure(std::string_view fileName, SaveResult result);
+
+// The largest --picture-limit: more pixels than any surface may hold (4
+// bytes each within 32-bit byte counts), so a larger limit would change nothing.
+inline constexpr std::uint64_t kMaxPictureLimit = std::uint64_t{1} << 32;
+
+// --picture-limit N on sub: SetPictureLimit(N) as the option is read; a bad
+// value is a usage error.
+void AddPictureLimit(CLI::App* sub);
 
 void AddVariants(CLI::App& app, Context& context);
 void AddConvert(CLI::App& app, Context& context);

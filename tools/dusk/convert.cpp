@@ -97,6 +97,7 @@ void AddConvert(CLI::App& app, Context& context) {
       ->required()
       ->type_name("");
   sub->add_flag("--compress", args->compress, "Compress a kbi file's pixels with LZSS");
+  AddPictureLimit(sub);
   sub->add_flag("-f,--force", args->force, "Overwrite OUT when it exists");
   sub->callback(
       [&context, args] { context.run = [&context, args] { return RunConvert(context, *args); }; });

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "dusk/effects/gray_tint.h"
 #include "dusk/file/file.h"
 #include "dusk/surface/surface.h"
 #include "dusk/version.h"
 #include "tests/support/picture_test_encoders.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/test_pictures.h"
 
 namespace dusk {
 namespace {
@@ -171,6 +173,149 @@ TEST_F(DuskCommandTest, VariantsWritesTheFilesOfTheBatchTool) {
                          std::string(r.black ? "variants written black" : "nothing written") +
                          ")\n");
   }
+}
+
+// The canvas of width x height with the picture at (x, y), tinted, as the
+// library's own steps make it: Create, Blt and TintRect.
+void Compose(Surface& canvas, const Surface& picture, std::int32_t width, std::int32_t height,
+             std::int32_t x, std::int32_t y, GrayTint tint) {
+  ASSERT_EQ(canvas.Create(width, height), 0);
+  canvas.Blt(picture, x, y);
+  TintRect(canvas, tint);
+}
+
+Bytes Saved(const Surface& surface, const fs::path& file) {
+  EXPECT_EQ(surface.Save(file.string()), 0);
+  return ReadWholeFile(file);
+}
+
+// A surface's pixels as RGBA8 bytes, every alpha 255: what an RGB PNG decodes to.
+Bytes OpaqueRgba(const Surface& surface) {
+  std::int32_t width = 0, height = 0;
+  surface.GetSize(width, height);
+  std::vector<std::uint32_t> pixels;
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      pixels.push_back(surface.GetImpl()->GetPixel(x, y) | 0xFF000000);
+    }
+  }
+  return RgbaOf(pixels);
+}
+
+// Each recipe option against the library's steps on rocket.jpg (640 x 427);
+// the places are worked out by hand, centred halves rounded down.
+TEST_F(DuskCommandTest, RecipeOptionsWriteWhatTheLibrarysStepsGive) {
+  const fs::path dir = scratch_.path();
+  fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / "rocket.jpg", dir / "rocket.jpg");
+  Surface rocket;
+  ASSERT_EQ(rocket.Load((dir / "rocket.jpg").string()), 0);
+  const char* const kDay = "_\xE6\x98\xBC";
+  const char* const kNight = "_\xE5\xA4\x9C";
+  const struct {
+    const char* options;
+    std::string day, night;  // the files of the first and last variant
+    std::int32_t width, height, x, y;
+  } cases[] = {
+      {"--canvas fit", kDay + std::string(".bmp"), kNight + std::string(".bmp"), 640, 427, 0, 0},
+      {"--place center", kDay + std::string(".bmp"), kNight + std::string(".bmp"), 640, 480, 0, 26},
+      {"--canvas 320x240 --place center", kDay + std::string(".bmp"), kNight + std::string(".bmp"),
+       320, 240, -160, -94},
+      {"--canvas 100x50 --format png --png-level 1 --ascii-names", "_day.png", "_night.png", 100,
+       50, 0, 0},
+      {"--canvas fit --format png", kDay + std::string(".png"), kNight + std::string(".png"), 640,
+       427, 0, 0},
+      {"--canvas fit --format kbi --suffix-template '{stem}.{variant}.{ext}'",
+       "." + std::string(kDay + 1) + ".kbi", "." + std::string(kNight + 1) + ".kbi", 640, 427, 0,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename() != "rocket.jpg") fs::remove_all(e.path());
+    }
+    ASSERT_EQ(Run("'" DUSK_TOOL "' variants -q " + std::string(c.options) + " rocket.jpg"), 0)
+        << Err();
+    EXPECT_EQ(FilesBelow(dir).size(), 6u);  // the picture, three variants, stdout and stderr
+    for (const auto& [file, tint] : {std::pair{c.day, kDayTint}, std::pair{c.night, kNightTint}}) {
+      SCOPED_TRACE(file);
+      Surface want;
+      Compose(want, rocket, c.width, c.height, c.x, c.y, tint);
+      const fs::path written = dir / ("rocket" + file);
+      if (file.ends_with(".png")) {
+        EXPECT_TRUE(platform::testing::DecodePngRgba(ReadWholeFile(written)) == OpaqueRgba(want));
+      } else if (file.ends_with(".kbi")) {
+        Surface kbi;
+        ASSERT_EQ(kbi.Load(written.string()), 0);
+        EXPECT_TRUE(Saved(kbi, dir / "got.bmp") == Saved(want, dir / "want.bmp"));
+      } else {
+        EXPECT_TRUE(ReadWholeFile(written) == Saved(want, dir / "want.bmp"));
+      }
+    }
+  }
+  // The run's own outputs are skipped, by the suffixes of its options.
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants --ascii-names --format png rocket_day.png"), 0);
+  EXPECT_EQ(Err().rfind("dusk: rocket_day.png: skipped: a variant this command writes\n", 0), 0u);
+}
+
+// Variants of one's own: their names, multipliers and saturations, on two
+// pixels whose results are worked out by hand from the rule
+// g + ((c - g) x s >> 8), then x multiplier >> 8.
+TEST_F(DuskCommandTest, VariantsOfOnesOwnFollowTheSaturationRule) {
+  const fs::path dir = scratch_.path();
+  // (200, 100, 30), gray 110, and (10, 20, 240), gray 90.
+  const std::string two = test_support::Bmp24({2, 1, {0xC8641E, 0x0A14F0}});
+  WriteWholeFile(dir / "two.bmp", ToBytes(two));
+  ASSERT_EQ(Run("'" DUSK_TOOL "' variants -q --canvas fit --variant gray=256,256,256 "
+                "--variant half=256,256,256,0.5 --variant warm=256,128,0,1 two.bmp"),
+            0)
+      << Err();
+  const struct {
+    const char* file;
+    std::uint32_t first, second;
+  } cases[] = {
+      {"two_gray.bmp", 0x6E6E6E, 0x5A5A5A},
+      {"two_half.bmp", 0x9B6946, 0x3237A5},  // 155, 105, 70 and 50, 55, 165
+      {"two_warm.bmp", 0xC83200, 0x0A0A00},  // 200, 100 x 128 >> 8, 0 and 10, 10, 0
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadWholeFile(dir / c.file),
+              ToBytes(test_support::Bmp24({2, 1, {c.first, c.second}})))
+        << c.file;
+  }
+}
+
+// --picture-limit holds for every subcommand that loads, at its edge: rocket.jpg
+// has 640 x 427 = 273280 pixels.
+TEST_F(DuskCommandTest, PictureLimitIsTheLibrarysForTheRun) {
+  const fs::path dir = scratch_.path();
+  fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / "rocket.jpg", dir / "rocket.jpg");
+  const struct {
+    const char* args;
+    int status;
+    const char* message;  // the start of stderr, or of stdout for info
+  } cases[] = {
+      {"info --picture-limit 273280 rocket.jpg", 0, "rocket.jpg: jpeg, 640 x 427, no alpha"},
+      {"info --picture-limit 273279 rocket.jpg", 1,
+       "rocket.jpg: jpeg, 640 x 427, no alpha, "
+       "112525 bytes, disk, does not load: too large"},
+      {"convert --picture-limit 273279 rocket.jpg r.bmp", 1, "dusk: rocket.jpg: too large\n"},
+      {"variants -q --picture-limit 273279 rocket.jpg", 1,
+       "dusk: rocket.jpg: too large (nothing written)\n"},
+      {"variants -q --picture-limit 273280 rocket.jpg", 0, ""},
+      {"info --picture-limit 0 rocket.jpg", 2,
+       "dusk: --picture-limit: expected a whole number of pixels from 1 to 4294967296, not '0'"},
+      {"variants --picture-limit 4294967297 rocket.jpg", 2, "dusk: --picture-limit: expected"},
+      {"convert --picture-limit 1e6 rocket.jpg r.bmp", 2, "dusk: --picture-limit: expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run("'" DUSK_TOOL "' " + std::string(c.args)), c.status);
+    const std::string& shown =
+        std::string(c.args).starts_with("info") && c.status != 2 ? Out() : Err();
+    EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+  }
+  EXPECT_FALSE(fs::exists(dir / "r.bmp"));
+  EXPECT_TRUE(fs::exists(dir / "rocket_\xE6\x98\xBC.bmp"));
 }
 
 TEST_F(DuskCommandTest, FourShardsWithParallelGiveOneRunsFiles) {
@@ -660,6 +805,21 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
       {"variants -0 --lines -", "dusk: --lines excludes --null"},
       {"variants --shard 4/4", "dusk: --shard takes K/N with 0 <= K < N, not 4/4"},
       {"variants --list back.lst a.png", "dusk: give names or --list, not both"},
+      {"variants --canvas 0x480 a.png", "dusk: --canvas: expected WIDTHxHEIGHT or fit"},
+      {"variants --canvas big a.png", "dusk: --canvas: expected WIDTHxHEIGHT or fit"},
+      {"variants --place middle a.png",
+       "dusk: --place: expected top-left or center, not 'middle'\n"},
+      {"variants --variant w=1,2 a.png", "dusk: --variant: expected NAME=R,G,B[,SATURATION]"},
+      {"variants --variant w=1,2,3,1.5 a.png", "dusk: --variant: expected NAME=R,G,B"},
+      {"variants --variant a=1,2,3 --variant A=4,5,6 a.png",
+       "dusk: --variant: two variants named 'A'\n"},
+      {"variants --format gif a.png", "dusk: --format: expected bmp, png or kbi, not 'gif'\n"},
+      {"variants --png-level 3 a.png", "dusk: --png-level needs --format png\n"},
+      {"variants --format png --png-level 10 a.png",
+       "dusk: --png-level: expected a whole number from 0 to 9, not '10'\n"},
+      {"variants --suffix-template '{stem}.{ext}' a.png", "dusk: --suffix-template: expected"},
+      {"variants --ascii-names --variant a=1,2,3 a.png",
+       "dusk: --ascii-names names the default variants; --variant gives its own names\n"},
       {"convert a.png", "dusk: OUT is required"},
   };
   for (const auto& u : usage) {
@@ -737,6 +897,10 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
       {"dusk variants --bl", "--black-for-failures"},
       {"dusk -q info --js", "--json"},
       {"dusk pack --ext", "--extended"},
+      {"dusk variants --suffix", "--suffix-template"},
+      {"dusk variants --format p", "png"},
+      {"dusk variants --place c", "center"},
+      {"dusk info --pic", "--picture-limit"},
   };
   for (const auto& c : completions) {
     SCOPED_TRACE(c.words);

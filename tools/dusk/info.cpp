@@ -105,6 +105,7 @@ void AddInfo(CLI::App& app, Context& context) {
   sub->add_option("FILE", args->files, "Picture files, as the batch job names them")
       ->required()
       ->type_name("");
+  AddPictureLimit(sub);
   sub->add_flag("--json", args->json, "One JSON array of objects instead of lines");
   sub->callback([&context, args] { context.run = [args] { return RunInfo(*args); }; });
 }

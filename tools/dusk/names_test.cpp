@@ -84,16 +84,21 @@ TEST(OutputNamesTest, StemIsTheFileNameWithoutItsLastExtension) {
 }
 
 TEST(OutputNamesTest, VariantNamesAreTheCommandsOwnOutputs) {
-  const platform::CodePage utf8 = platform::CodePage::kSingleByte;
+  const auto utf8 = DefaultVariants(platform::CodePage::kSingleByte, OutputFormat::kBmp);
+  const auto cp932 = DefaultVariants(platform::CodePage::kCp932, OutputFormat::kBmp);
   for (const Variant& v : kVariants) {
     EXPECT_TRUE(IsVariantName("x/a" + std::string(v.suffixUtf8), utf8));
-    EXPECT_TRUE(IsVariantName("a" + std::string(v.suffixCp932), platform::CodePage::kCp932));
+    EXPECT_TRUE(IsVariantName("a" + std::string(v.suffixCp932), cp932));
     EXPECT_FALSE(IsVariantName("a" + std::string(v.suffixCp932), utf8));
   }
   EXPECT_TRUE(IsVariantName("A_\xE6\x98\xBC.BMP", utf8));
   EXPECT_TRUE(IsVariantName("_\xE5\xA4\x9C.bmp", utf8));
   EXPECT_FALSE(IsVariantName("a_\xE6\x98\xBC.png", utf8));
   EXPECT_FALSE(IsVariantName("a_\xE6\x98\xBC.bmp/b.png", utf8));
+  // A recipe's own suffixes, whatever their letter case.
+  const std::vector<RecipeVariant> own = {{"Warm", {}, 0, "-Warm.png"}};
+  EXPECT_TRUE(IsVariantName("x/A-WARM.PNG", own));
+  EXPECT_FALSE(IsVariantName("a_\xE6\x98\xBC.bmp", own));
 }
 
 // The engine's stem of the name it is handed is empty, and the library reads

@@ -93,11 +93,12 @@ std::optional<std::string> OutputStem(std::string_view name, const OutputLayout&
   return layout.folder + (last == '/' || last == '\\' ? "" : "/") + *stem;
 }
 
-bool IsVariantName(std::string_view name, platform::CodePage page) {
+bool IsVariantName(std::string_view name, const std::vector<RecipeVariant>& variants) {
   std::string file = GetFileName(name);
   ToLowerCase(file);
-  for (const Variant& variant : kVariants) {
-    const std::string_view suffix = SuffixFor(variant, page);
+  for (const RecipeVariant& variant : variants) {
+    std::string suffix = variant.suffix;
+    ToLowerCase(suffix);
     if (file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(),
                                                      suffix.data(), suffix.size()) == 0) {
       return true;

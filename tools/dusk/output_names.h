@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "dusk/batch/recipe.h"
 
 #include "dusk/platform/codepage.h"
 
@@ -27,9 +30,9 @@ std::optional<std::string> OutputStem(std::string_view name, const OutputLayout&
 // the same whichever folder each shard writes into.
 std::optional<std::string> StemBelowFolder(std::string_view name, const OutputLayout& layout);
 
-// Whether the name's file name ends in a variant's suffix (letter case of
-// ".bmp" aside): an output of this command, not an input.
-bool IsVariantName(std::string_view name, platform::CodePage page);
+// Whether the name's file name ends in one of the suffixes (ASCII letter
+// case aside): an output of this command, not an input.
+bool IsVariantName(std::string_view name, const std::vector<RecipeVariant>& variants);
 
 // The same file as name, spelt so that the engine's own stem of it (up to
 // the first '.') is empty: "./" before a relative name, a climb out of the

@@ -53,6 +53,8 @@ int RunVariants(const Context& context, const VariantsArgs& args) {
   const std::optional<std::uint32_t> jobs = Jobs(context, args);
   if (!jobs) return kExitUsage;
   if (const int usage = CheckUsage(context, args); usage != kExitOk) return usage;
+  const std::optional<BatchRecipe> recipe = ParseRecipe(context, args, OutputCodePage());
+  if (!recipe) return kExitUsage;
   const InterruptWatch watch;
   NameStore names;
   if (!GatherNames(context, args, names)) {
@@ -60,7 +62,7 @@ int RunVariants(const Context& context, const VariantsArgs& args) {
     context.Error() << "interrupted while reading the names: nothing written\n";
     return kExitInterrupted;
   }
-  return WriteVariants(context, args, names, *shard, *jobs);
+  return WriteVariants(context, args, names, *shard, *jobs, *recipe);
 }
 
 }  // namespace
@@ -71,13 +73,18 @@ void AddVariants(CLI::App& app, Context& context) {
   sub->footer(
       "Writes STEM_昼.bmp, STEM_夕.bmp and STEM_夜.bmp for every picture, with the bytes "
       "dusk-batch writes; STEM is the file name without its last extension (a.b.png gives "
-      "a.b), beside the picture or in DIR. Names come from the operands ('-' reads them from "
+      "a.b), beside the picture or in DIR. The recipe options change the job: the canvas, "
+      "where the picture goes, the variants (each pixel's channels c become g + ((c - g) x S "
+      ">> 8) with g the gray level and S the saturation in 1/256 steps, then times the "
+      "multiplier >> 8), the kind of file and the names. Names come from the operands ('-' reads "
+      "them from "
       "standard input) or from the list (default back.lst, '-' for standard input); a list is "
       "whitespace-separated as dusk-batch reads it, unless --lines or -0 says otherwise.\n\n"
       "Nothing good is lost: a picture that does not load writes nothing (its earlier files "
       "stay) and is named with the reason; two names that would write the same files stop the "
       "run before anything is written; names that are this command's own outputs (ending in "
-      "_昼.bmp, _夕.bmp or _夜.bmp) are skipped. Every file is written whole or not at all. "
+      "the variants' suffixes, _昼.bmp, _夕.bmp or _夜.bmp by default) are skipped. Every file is "
+      "written whole or not at all. "
       "Ctrl-C stops handing out names, lets those in flight finish and exits with 130.\n\n"
       "With --keep-folders the folders of the names are made again below DIR; '.' and 'x/..' "
       "are resolved and the root, a drive letter and a '..' at the start are dropped, so "
@@ -110,6 +117,29 @@ void AddVariants(CLI::App& app, Context& context) {
   sub->add_flag("--no-clobber", args->noClobber,
                 "Keep a name's existing outputs: a name with any of its files there is passed "
                 "over");
+  sub->add_option("--canvas", args->canvas,
+                  "The canvas, 1 to 16384 a side, or each picture's own size (default: 640x480)")
+      ->type_name("WxH|fit");
+  sub->add_option("--place", args->place,
+                  "Where the picture goes on the canvas (default: top-left)")
+      ->type_name("top-left|center");
+  sub->add_option("--variant", args->variants,
+                  "A variant: multipliers 0 to 256 and a saturation from 0 (gray, the default) "
+                  "to 1; repeated, they replace day, evening and night")
+      ->type_name("NAME=R,G,B[,S]")
+      ->allow_extra_args(false);
+  sub->add_option("--format", args->format, "The files written (default: bmp)")
+      ->type_name("bmp|png|kbi");
+  sub->add_option("--png-level", args->pngLevel,
+                  "zlib's compression level of PNG files, 0 to 9 (default: the encoder's)")
+      ->type_name("0..9");
+  sub->add_option("--suffix-template", args->suffixTemplate,
+                  "The output names: {stem} first, {variant} once, .{ext} last (default: "
+                  "{stem}_{variant}.{ext})")
+      ->type_name("TEMPLATE");
+  AddPictureLimit(sub);
+  sub->add_flag("--ascii-names", args->asciiNames,
+                "Call the default variants day, evening and night in the names (a_day.bmp)");
   CLI::Option* quiet =
       sub->add_flag("-q,--quiet", args->quiet,
                     "No progress line, no skipped names and no summary; failures are still "

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dusk/batch/recipe.h"
+#include "dusk/platform/codepage.h"
 #include "tools/dusk/commands.h"
 #include "tools/dusk/name_store.h"
 #include "tools/dusk/shard.h"
@@ -15,6 +17,9 @@ namespace dusk::cli {
 
 // The most workers -j takes.
 inline constexpr std::uint32_t kMaxJobs = 1024;
+// The longest side --canvas takes: a canvas of two such sides is still a
+// picture the library loads.
+inline constexpr std::uint32_t kMaxCanvasSide = 16384;
 
 struct VariantsArgs {
   std::vector<std::string> names;  // "-" reads names from standard input there
@@ -30,10 +35,34 @@ struct VariantsArgs {
   bool quiet = false;
   bool verbose = false;
   bool outputGiven = false;
+  // The recipe; empty: today's job.
+  std::string canvas;                 // WxH or "fit"
+  std::string place;                  // "top-left" or "center"
+  std::vector<std::string> variants;  // NAME=R,G,B[,SATURATION], replacing the defaults
+  std::string format;                 // "bmp", "png" or "kbi"
+  std::string pngLevel;
+  std::string suffixTemplate;
+  bool asciiNames = false;  // the defaults' labels day, evening and night
 };
 
 // A whole number of workers from 1 to kMaxJobs; nothing for any other text.
 std::optional<std::uint32_t> ParseJobs(std::string_view text);
+
+// A canvas's WIDTHxHEIGHT, each side from 1 to kMaxCanvasSide.
+std::optional<Size> ParseCanvasSize(std::string_view text);
+// A saturation from 0 to 1 in decimal (at most six places) as the nearest
+// 1/256 step, halves up: "0.5" gives 128, "1" 256.
+std::optional<std::uint32_t> ParseSaturation(std::string_view text);
+// NAME=R,G,B[,SATURATION]; its suffix is left empty.
+std::optional<RecipeVariant> ParseVariant(std::string_view text);
+// What a suffix template puts after the stem, its placeholders {variant}
+// and {ext} kept: nothing unless it begins with {stem}, holds {variant} once,
+// ends in .{ext} and has no other brace and no folder separator.
+std::optional<std::string> TemplateSuffix(std::string_view pattern);
+// The recipe the options give, every suffix made for page; nothing, with
+// the message said, for a bad value.
+std::optional<BatchRecipe> ParseRecipe(const Context& context, const VariantsArgs& args,
+                                       platform::CodePage page);
 
 // The names of the run, from the operands or the list, in their order.
 // False, with the message said, when a list cannot be read (Ctrl-C while it
@@ -43,6 +72,6 @@ bool GatherNames(const Context& context, const VariantsArgs& args, NameStore& na
 // The run over names of the given shard on jobs workers (at most one per
 // name); its exit status.
 int WriteVariants(const Context& context, const VariantsArgs& args, const NameStore& names,
-                  const Shard& shard, std::uint32_t jobs);
+                  const Shard& shard, std::uint32_t jobs, const BatchRecipe& recipe);
 
 }  // namespace dusk::cli

@@ -41,7 +41,7 @@ std::string Count(std::size_t count, const char* what) {
 class VariantsRun {
  public:
   VariantsRun(const Context& context, const VariantsArgs& args, const NameStore& names,
-              const Shard& shard, std::uint32_t jobs);
+              const Shard& shard, std::uint32_t jobs, const BatchRecipe& recipe);
 
   int Run();
 
@@ -81,7 +81,7 @@ class VariantsRun {
 };
 
 VariantsRun::VariantsRun(const Context& context, const VariantsArgs& args, const NameStore& names,
-                         const Shard& shard, std::uint32_t jobs)
+                         const Shard& shard, std::uint32_t jobs, const BatchRecipe& recipe)
     : context_(context),
       args_(args),
       names_(names),
@@ -89,12 +89,12 @@ VariantsRun::VariantsRun(const Context& context, const VariantsArgs& args, const
       currentFolder_(GetCurrentFolder()),
       jobs_(jobs) {
   options_.page = OutputCodePage();
+  options_.recipe = recipe;
   MakePlan(shard);
   progress_.emplace(std::cerr, toRun_, !args.quiet && platform::StandardErrorIsTerminal());
 }
 
 void VariantsRun::MakePlan(const Shard& shard) {
-  const platform::CodePage page = OutputCodePage();
   plan_.resize(names_.size());
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const std::string_view name = names_[i];
@@ -103,7 +103,7 @@ void VariantsRun::MakePlan(const Shard& shard) {
       plan_[i] = Plan::kOtherShard;
     } else if (!stem) {
       plan_[i] = Plan::kNoFile;
-    } else if (IsVariantName(name, page)) {
+    } else if (IsVariantName(name, options_.recipe.variants)) {
       plan_[i] = Plan::kVariant;
     } else if (!EngineName(name, currentFolder_)) {
       plan_[i] = Plan::kUnreachable;
@@ -121,7 +121,7 @@ bool VariantsRun::RefuseCollisions() const {
       names_.size(), [&](std::size_t i) { return plan_[i] == Plan::kRun; },
       [&](std::size_t i) { return CollisionKey(StemOfName(i)); },
       [&](std::size_t i) { return CollisionKey(names_[i]); });
-  const std::string_view suffix = SuffixFor(kVariants[0], OutputCodePage());
+  const std::string& suffix = options_.recipe.variants[0].suffix;
   for (const Collision& c : collisions) {
     context_.Error() << names_[c.first] << " and " << names_[c.second]
                      << " would write the same files (" << StemOfName(c.second) << suffix
@@ -134,9 +134,9 @@ bool VariantsRun::RefuseCollisions() const {
 // Whether --no-clobber keeps the name's outputs: any of them is there.
 bool VariantsRun::Kept(const std::string& stem) const {
   if (!args_.noClobber) return false;
-  for (const Variant& variant : kVariants) {
+  for (const RecipeVariant& variant : options_.recipe.variants) {
     std::error_code error;
-    const std::string file = stem + std::string(SuffixFor(variant, options_.page));
+    const std::string file = stem + variant.suffix;
     if (fs::exists(fs::path(platform::SystemName(file)), error)) return true;
   }
   return false;
@@ -210,8 +210,7 @@ std::string VariantsRun::Reason(std::size_t index, const BatchItem& item) const 
     }
     reason += "; ";
   }
-  const std::string output =
-      StemOfName(index) + std::string(SuffixFor(kVariants[0], options_.page));
+  const std::string output = StemOfName(index) + options_.recipe.variants[0].suffix;
   // A write result is the save result of the same value.
   return reason + WriteFailure(output, static_cast<SaveResult>(item.saveResult));
 }
@@ -278,8 +277,8 @@ int VariantsRun::Run() {
 }  // namespace
 
 int WriteVariants(const Context& context, const VariantsArgs& args, const NameStore& names,
-                  const Shard& shard, std::uint32_t jobs) {
-  return VariantsRun(context, args, names, shard, jobs).Run();
+                  const Shard& shard, std::uint32_t jobs, const BatchRecipe& recipe) {
+  return VariantsRun(context, args, names, shard, jobs, recipe).Run();
 }
 
 }  // namespace dusk::cli
