@@ -4,6 +4,7 @@
 // route's, for good files of every stored form and for damaged ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -286,12 +287,11 @@ void PutBe32(std::uint8_t* p, std::uint32_t v) {
 
 // A chunk with its length and a correct checksum.
 Bytes Chunk(const char* type, const Bytes& data) {
-  Bytes out(8);
+  Bytes out(12 + data.size());
   PutBe32(out.data(), static_cast<std::uint32_t>(data.size()));
   std::memcpy(out.data() + 4, type, 4);
-  out.insert(out.end(), data.begin(), data.end());
-  out.resize(out.size() + 4);
-  PutBe32(out.data() + out.size() - 4, Crc32(out.data() + 4, data.size() + 4));
+  std::copy(data.begin(), data.end(), out.begin() + 8);
+  PutBe32(out.data() + 8 + data.size(), Crc32(out.data() + 4, data.size() + 4));
   return out;
 }
 

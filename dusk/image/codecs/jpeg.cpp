@@ -185,19 +185,34 @@ void Start(JpegRun& run) {
   if (run.cropWidth != width) jpeg_crop_scanline(&run.info, &run.cropLeft, &run.cropWidth);
 }
 
-// Rows whose columns are all shown are decoded in place, without scratch.
+// The most rows asked of libjpeg at once: up to an iMCU row's worth saves
+// it copying rows of a group out one at a time.
+constexpr int kRowsAtOnce = 16;
+
+// Rows whose columns are all shown are decoded in place, without scratch,
+// several at once; the rows above the shown ones go through the first.
 void ReadRows(JpegRun& run) {
   const std::size_t shownWidth = static_cast<std::size_t>(run.shown.right - run.shown.left);
   const std::size_t skipped = 4 * (static_cast<JDIMENSION>(run.shown.left) - run.cropLeft);
+  JSAMPROW rows[kRowsAtOnce];
   while (run.info.output_scanline < static_cast<JDIMENSION>(run.shown.bottom)) {
     const auto y = static_cast<std::int32_t>(run.info.output_scanline);
     Pixel32* out = run.out + static_cast<std::size_t>(std::max(y - run.shown.top, 0)) * shownWidth;
-    JSAMPROW row = run.scratch != nullptr ? run.scratch : reinterpret_cast<JSAMPROW>(out);
-    // The memory source never suspends: a row not given is an error.
-    if (jpeg_read_scanlines(&run.info, &row, 1) != 1) ERREXIT(&run.info, JERR_INPUT_EMPTY);
+    int asked = 1;
+    if (run.scratch != nullptr) {
+      rows[0] = run.scratch;
+    } else {
+      if (y >= run.shown.top) asked = std::min(kRowsAtOnce, run.shown.bottom - y);
+      for (int i = 0; i < asked; ++i) {
+        rows[i] = reinterpret_cast<JSAMPROW>(out + static_cast<std::size_t>(i) * shownWidth);
+      }
+    }
+    // The memory source never suspends: no row given is an error.
+    const JDIMENSION read = jpeg_read_scanlines(&run.info, rows, static_cast<JDIMENSION>(asked));
+    if (read == 0) ERREXIT(&run.info, JERR_INPUT_EMPTY);
     if (y < run.shown.top) continue;
     if (run.scratch != nullptr) std::memcpy(out, run.scratch + skipped, 4 * shownWidth);
-    for (std::size_t x = 0; x < shownWidth; ++x) out[x] &= 0x00FFFFFFu;
+    for (std::size_t x = 0, n = read * shownWidth; x < n; ++x) out[x] &= 0x00FFFFFFu;
   }
   // Past the last row only the end marker remains; a warning there is damage.
   if (run.toEnd) {

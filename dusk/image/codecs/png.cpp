@@ -91,10 +91,10 @@ std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size
 
 // The pixel Surface::Load gives a straight-alpha RGBA pixel: Picture::Render
 // over the black bitmap, (s x a + 0 x (255 - a) + 127) / 255 a channel.
+// The one formula holds at both ends too (a of 255 gives s, a of 0 gives 0),
+// so the loop over a row has no branch.
 Pixel32 OverBlack(const std::uint8_t* s) {
   const std::uint32_t a = s[3];
-  if (a == 255) return Pixel32{s[0]} << 16 | Pixel32{s[1]} << 8 | s[2];
-  if (a == 0) return 0;
   const auto blend = [a](std::uint32_t c) { return (c * a + 127) / 255; };
   return blend(s[0]) << 16 | blend(s[1]) << 8 | blend(s[2]);
 }
@@ -170,8 +170,8 @@ RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const R
   return RegionResult::kDecoded;
 }
 
-// The whole decode stops at the last row as well: every row read is all it
-// reads of the file.
+// libspng's whole decode reads no further than its last row either, so damage
+// past the image data fails neither.
 RegionResult DecodePngWhole(const std::uint8_t* data, std::size_t size,
                             const PictureTarget& target) {
   Size picture;
