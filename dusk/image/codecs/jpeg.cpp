@@ -296,6 +296,9 @@ RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const 
   return RegionResult::kDecoded;
 }
 
+// Refuses what DecodeJpeg refuses: what TurboJPEG's header reader refuses,
+// any warning (both stop at the first), and damage up to the end marker,
+// which both read on to; multi-scan files go to DecodeJpeg itself.
 RegionResult DecodeJpegWhole(const std::uint8_t* data, std::size_t size,
                              const PictureTarget& target) {
   if (size > std::numeric_limits<unsigned long>::max()) return RegionResult::kDamaged;
