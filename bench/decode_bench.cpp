@@ -1,16 +1,31 @@
 // Decoding into a 32-bit section: bitmaps copied (24 bits) or drawn through
 // the renderer (8 bits, 16 bits), and the example JPEG and PNG through the
 // picture loader, beside a plain copy of the same number of pixel bytes.
+// Then Surface::Load of large JPEG and PNG files side by side with the
+// decoder libraries' own decode of the same files to RGBA, and with the
+// route Load took before it decoded into the surface (the picture drawn
+// into a bitmap, then copied).
 #include <benchmark/benchmark.h>
 
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "dusk/file/file.h"
+#include "dusk/image/codecs/kinds.h"
 #include "dusk/image/image.h"
 #include "dusk/platform/bitmap.h"
+#include "dusk/surface/dib_bitmap.h"
+#include "dusk/surface/surface.h"
 
 namespace {
 
@@ -85,6 +100,166 @@ void BM_MemcpyPixels(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
   }
 }
+
+// ---- Load against the decoder libraries ------------------------------------
+
+// A photograph (the example PNG) scaled up to width x height with a little
+// noise, as a camera's picture has: RGBA, opaque.
+Bytes PhotoRgba(int width, int height) {
+  const Bytes png = ReadExample("chelsea.png");
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, png.data(), png.size());
+  spng_ihdr ihdr{};
+  spng_get_ihdr(ctx, &ihdr);
+  std::size_t bytes = 0;
+  spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes);
+  Bytes small(bytes);
+  spng_decode_image(ctx, small.data(), small.size(), SPNG_FMT_RGBA8, 0);
+  spng_ctx_free(ctx);
+  const int sw = static_cast<int>(ihdr.width), sh = static_cast<int>(ihdr.height);
+  std::mt19937 random(1);
+  Bytes out(std::size_t(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // Bilinear in 8.8 fixed point.
+      const int fx = x * (sw - 1) * 256 / width, fy = y * (sh - 1) * 256 / height;
+      const int x0 = fx >> 8, y0 = fy >> 8, ax = fx & 255, ay = fy & 255;
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](int xx, int yy) { return int{small[(std::size_t(yy) * sw + xx) * 4 + c]}; };
+        const int top = at(x0, y0) * (256 - ax) + at(x0 + 1, y0) * ax;
+        const int bottom = at(x0, y0 + 1) * (256 - ax) + at(x0 + 1, y0 + 1) * ax;
+        int v = (top * (256 - ay) + bottom * ay) >> 16;
+        if (c < 3) v += static_cast<int>(random() % 7) - 3;
+        out[(std::size_t(y) * width + x) * 4 + c] =
+            static_cast<std::uint8_t>(c == 3 ? 255 : std::clamp(v, 0, 255));
+      }
+    }
+  }
+  return out;
+}
+
+Bytes EncodeJpeg(const Bytes& rgba, int width, int height) {
+  tjhandle handle = tjInitCompress();
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  tjCompress2(handle, rgba.data(), width, width * 4, height, TJPF_RGBA, &buffer, &size, TJSAMP_420,
+              90, 0);
+  Bytes out(buffer, buffer + size);
+  tjFree(buffer);
+  tjDestroy(handle);
+  return out;
+}
+
+Bytes EncodePng(const Bytes& rgba, int width, int height) {
+  Bytes out;
+  dusk::codecs::kPngKind.encode(rgba.data(), width, height, out);
+  return out;
+}
+
+// The file of one case, written once to the temporary folder for Load.
+struct BenchFile {
+  Bytes bytes;
+  std::string path;
+};
+
+const BenchFile& FileOf(bool jpeg, int width, int height) {
+  static std::vector<std::pair<std::string, BenchFile>> made;
+  const std::string name = "dusk-decode-bench-" + std::to_string(width) + "x" +
+                           std::to_string(height) + (jpeg ? ".jpg" : ".png");
+  for (auto& [key, file] : made) {
+    if (key == name) return file;
+  }
+  const Bytes rgba = PhotoRgba(width, height);
+  BenchFile file;
+  file.bytes = jpeg ? EncodeJpeg(rgba, width, height) : EncodePng(rgba, width, height);
+  file.path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream(file.path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.bytes.data()),
+             static_cast<std::streamsize>(file.bytes.size()));
+  made.emplace_back(name, std::move(file));
+  return made.back().second;
+}
+
+void BM_Load(benchmark::State& state, bool jpeg) {
+  const BenchFile& file =
+      FileOf(jpeg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    dusk::Surface surface;
+    if (surface.Load(file.path) != 0) state.SkipWithError("load");
+    benchmark::DoNotOptimize(surface.GetImpl()->GetPixels());
+  }
+}
+
+// What Load did before: read the file, draw the decoded picture into a
+// 32-bit bitmap, copy it into a surface and clear the alpha bytes (the
+// surface here is cleared once more by Create).
+void BM_OldRoute(benchmark::State& state, bool jpeg) {
+  const BenchFile& file =
+      FileOf(jpeg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    dusk::DibBitmap bitmap;
+    std::int32_t w = 0, h = 0;
+    if (bitmap.Load(file.path, 32) != 0 || bitmap.GetSize(w, h) != 0) state.SkipWithError("load");
+    dusk::Surface surface;
+    surface.Create(w, h);
+    dusk::Pixel32* p = surface.GetImpl()->GetPixels();
+    std::memcpy(p, bitmap.Bits(), std::size_t(w) * h * 4);
+    for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i) p[i] &= 0x00FFFFFFu;
+    benchmark::DoNotOptimize(p);
+  }
+}
+
+// The libraries' own decode of the same bytes, from memory, to RGBA.
+void BM_TurboJpegRgba(benchmark::State& state) {
+  const BenchFile& file =
+      FileOf(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    tjhandle handle = tjInitDecompress();
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    tjDecompressHeader3(handle, file.bytes.data(), file.bytes.size(), &w, &h, &subsampling,
+                        &colorspace);
+    std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[std::size_t(w) * h * 4]);
+    if (tjDecompress2(handle, file.bytes.data(), file.bytes.size(), rgba.get(), w, w * 4, h,
+                      TJPF_RGBA, 0) != 0) {
+      state.SkipWithError("decode");
+    }
+    benchmark::DoNotOptimize(rgba.get());
+    tjDestroy(handle);
+  }
+}
+
+void BM_SpngRgba8(benchmark::State& state) {
+  const BenchFile& file =
+      FileOf(false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, file.bytes.data(), file.bytes.size());
+    std::size_t bytes = 0;
+    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes);
+    std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[bytes]);
+    if (spng_decode_image(ctx, rgba.get(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+      state.SkipWithError("decode");
+    }
+    benchmark::DoNotOptimize(rgba.get());
+    spng_ctx_free(ctx);
+  }
+}
+
+void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, true); }
+void BM_LoadPng(benchmark::State& state) { BM_Load(state, false); }
+void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, true); }
+void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, false); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_TurboJpegRgba)->Apply(Sizes);
+BENCHMARK(BM_LoadJpeg)->Apply(Sizes);
+BENCHMARK(BM_OldRouteJpeg)->Apply(Sizes);
+BENCHMARK(BM_SpngRgba8)->Apply(Sizes);
+BENCHMARK(BM_LoadPng)->Apply(Sizes);
+BENCHMARK(BM_OldRoutePng)->Apply(Sizes);
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

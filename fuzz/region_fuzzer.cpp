@@ -3,7 +3,8 @@
 // bottom as signed 16-bit numbers), the rest the file. A decoded region must
 // be the wanted rectangle cut to the picture, with pixels exactly when that
 // holds some; a refused one must leave the output empty. Where the whole
-// picture loads too, the region must be it, cut.
+// picture loads too, the region must be it, cut. A kind's straight whole
+// decode may give a picture only where the whole decode gives the same one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -94,6 +95,20 @@ void Run(RegionResult (*decode)(const std::uint8_t*, std::size_t, const Rect&, R
   }
 }
 
+// The straight whole decode may give a picture only where the whole decode
+// gives the same one.
+void RunWhole(dusk::codecs::DecodeWholeFn* decode, const std::vector<std::uint8_t>& file) {
+  std::vector<Pixel32> pixels;
+  const RegionResult result =
+      decode(file.data(), file.size(), [&pixels](std::int32_t w, std::int32_t h) {
+        pixels.assign(std::size_t(w) * std::size_t(h), 0xDEADBEEFu);
+        return pixels.data();
+      });
+  if (result == RegionResult::kDecoded && pixels != LoadWhole(file.data(), file.size(), false)) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -108,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> file(data + kRectBytes, data + size);
   for (const dusk::codecs::PictureKindEntry* kind : dusk::codecs::PictureKinds()) {
     if (kind->decodeRegion != nullptr) Run(kind->decodeRegion, file, wanted, false);
+    if (kind->decodeWhole != nullptr) RunWhole(kind->decodeWhole, file);
   }
   Run(dusk::LoadKbiRegion, file, wanted, true);
   return 0;

@@ -28,6 +28,7 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
 
 std::int32_t SurfaceImpl::LoadDecoded(FileImage& file) {
   Release();
+  if (LoadStraight(file)) return 0;
   DibBitmap bitmap;
   if (bitmap.Load(file, 32) != 0) return 1;
   std::int32_t width = 0;

@@ -359,6 +359,9 @@ class SurfaceImpl {
   void SetLoaded(bool loaded) { isLoaded_ = loaded; }
 
  private:
+  // LoadDecoded's first route: true when the picture was decoded straight
+  // into the surface; false leaves it empty.
+  bool LoadStraight(const FileImage& file);
   // LoadRegion's two ends: the decoded region taken as the surface, and a
   // whole loaded picture cut to the region.
   std::int32_t TakeRegion(const codecs::RegionPixels& region, bool kbi, Size* pictureSize);

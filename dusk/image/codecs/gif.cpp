@@ -308,9 +308,10 @@ constinit const PictureKindEntry kGifKind{PictureFormat::kGif,
                                           platform::DecodeGif,
                                           nullptr,
 #ifdef _WIN32
-                                          nullptr};
+                                          nullptr,
 #else
-                                          platform::DecodeGifRegion};
+                                          platform::DecodeGifRegion,
 #endif
+                                          nullptr};
 
 }  // namespace dusk::codecs

@@ -15,6 +15,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #endif
 
 #include <limits>
@@ -70,27 +71,27 @@ bool JpegSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
 #ifdef _WIN32
 constexpr DecodeFn* kDecode = platform::DecodeWithSystemLoader;
 constexpr DecodeRegionFn* kDecodeRegion = nullptr;
+constexpr DecodeWholeFn* kDecodeWhole = nullptr;
 #else
 struct HandleClose {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-// TurboJPEG's reading of the header: the size, and a refusal of samplings
-// and colour spaces it does not know, of warnings and of files of tables
-// only. Both decoders start with it, so that they refuse alike.
-bool ReadTurboHeader(void* handle, const std::uint8_t* data, std::size_t size, int& width,
-                     int& height) {
+// TurboJPEG refuses some headers libjpeg reads (a subsampling or colour
+// space it cannot name); every decoder of the kind asks it first.
+bool TurboReadsHeader(void* handle, const std::uint8_t* data, std::size_t size, int* width,
+                      int* height) {
   int subsampling = 0, colorspace = 0;
-  return size <= std::numeric_limits<unsigned long>::max() &&
-         tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height,
+  return tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), width, height,
                              &subsampling, &colorspace) == 0;
 }
 
 std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+  if (size > std::numeric_limits<unsigned long>::max()) return nullptr;
   std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
   if (!handle) return nullptr;
   int width = 0, height = 0;
-  if (!ReadTurboHeader(handle.get(), data, size, width, height)) return nullptr;
+  if (!TurboReadsHeader(handle.get(), data, size, &width, &height)) return nullptr;
   std::unique_ptr<platform::Picture> picture = platform::NewPicture(width, height);
   if (!picture) return nullptr;
   // A warning means damaged or truncated data: the picture would be partly
@@ -130,7 +131,8 @@ struct JpegRun {
   Rect shown;
   JDIMENSION cropLeft;
   JDIMENSION cropWidth;
-  std::uint8_t* scratch;  // one decoded row of cropWidth pixels
+  bool toEnd;             // read the file on to its end marker, as tjDecompress2 does
+  std::uint8_t* scratch;  // one decoded row of cropWidth pixels; null when rows go straight out
   Pixel32* out;           // the region's rows
 };
 
@@ -183,21 +185,41 @@ void Start(JpegRun& run) {
   if (run.cropWidth != width) jpeg_crop_scanline(&run.info, &run.cropLeft, &run.cropWidth);
 }
 
+// The most rows asked of libjpeg at once: up to an iMCU row's worth saves
+// it copying rows of a group out one at a time.
+constexpr int kRowsAtOnce = 16;
+
+// Rows whose columns are all shown are decoded in place, without scratch,
+// several at once; the rows above the shown ones go through the first.
 void ReadRows(JpegRun& run) {
   const std::size_t shownWidth = static_cast<std::size_t>(run.shown.right - run.shown.left);
-  const std::uint8_t* from =
-      run.scratch + 4 * (static_cast<JDIMENSION>(run.shown.left) - run.cropLeft);
-  JSAMPROW row = run.scratch;
+  const std::size_t skipped = 4 * (static_cast<JDIMENSION>(run.shown.left) - run.cropLeft);
+  JSAMPROW rows[kRowsAtOnce];
   while (run.info.output_scanline < static_cast<JDIMENSION>(run.shown.bottom)) {
     const auto y = static_cast<std::int32_t>(run.info.output_scanline);
-    // The memory source never suspends: a row not given is an error.
-    if (jpeg_read_scanlines(&run.info, &row, 1) != 1) ERREXIT(&run.info, JERR_INPUT_EMPTY);
+    Pixel32* out = run.out + static_cast<std::size_t>(std::max(y - run.shown.top, 0)) * shownWidth;
+    int asked = 1;
+    if (run.scratch != nullptr) {
+      rows[0] = run.scratch;
+    } else {
+      if (y >= run.shown.top) asked = std::min(kRowsAtOnce, run.shown.bottom - y);
+      for (int i = 0; i < asked; ++i) {
+        rows[i] = reinterpret_cast<JSAMPROW>(out + static_cast<std::size_t>(i) * shownWidth);
+      }
+    }
+    // The memory source never suspends: no row given is an error.
+    const JDIMENSION read = jpeg_read_scanlines(&run.info, rows, static_cast<JDIMENSION>(asked));
+    if (read == 0) ERREXIT(&run.info, JERR_INPUT_EMPTY);
     if (y < run.shown.top) continue;
-    Pixel32* out = run.out + static_cast<std::size_t>(y - run.shown.top) * shownWidth;
-    std::memcpy(out, from, 4 * shownWidth);
-    for (std::size_t x = 0; x < shownWidth; ++x) out[x] &= 0x00FFFFFFu;
+    if (run.scratch != nullptr) std::memcpy(out, run.scratch + skipped, 4 * shownWidth);
+    for (std::size_t x = 0, n = read * shownWidth; x < n; ++x) out[x] &= 0x00FFFFFFu;
   }
-  jpeg_abort_decompress(&run.info);
+  // Past the last row only the end marker remains; a warning there is damage.
+  if (run.toEnd) {
+    jpeg_finish_decompress(&run.info);
+  } else {
+    jpeg_abort_decompress(&run.info);
+  }
 }
 
 struct RunDestroy {
@@ -208,17 +230,16 @@ RegionResult Failed(const JpegRun& run) {
   return run.errors.noMemory ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
 
-RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
-                              RegionPixels& out) {
-  out = RegionPixels{};
-  {
-    std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
-    if (!handle) return RegionResult::kNoMemory;
-    int turboWidth = 0, turboHeight = 0;
-    if (!ReadTurboHeader(handle.get(), data, size, turboWidth, turboHeight)) {
-      return RegionResult::kDamaged;
-    }
-  }
+// Gives the buffer for the shown rows (rows of its width with no gap), or
+// null when there is no memory for it.
+using PlaceRows = std::function<Pixel32*(const Rect& shown)>;
+
+// The rows of wanted cut to the picture, into the buffer place gives; the
+// picture's size is set once the header is read. Nothing is placed when
+// nothing is shown.
+RegionResult DecodeJpegRows(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                            bool toEnd, Size& picture, const PlaceRows& place) {
+  if (size > std::numeric_limits<unsigned long>::max()) return RegionResult::kDamaged;
   JpegRun run{};
   run.info.err = jpeg_std_error(&run.errors.manager);
   run.errors.manager.error_exit = OnError;
@@ -226,6 +247,7 @@ RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const 
   run.errors.manager.output_message = NoOutput;
   run.data = data;
   run.size = static_cast<unsigned long>(size);
+  run.toEnd = toEnd;
   // Destroys what jpeg_create_decompress made, also after a failure in it.
   std::unique_ptr<JpegRun, RunDestroy> owner(&run);
   if (!Guarded(run, ReadHeader)) return Failed(run);
@@ -235,37 +257,90 @@ RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const 
   // Progressive and multi-scan files keep every coefficient of the picture
   // until their last scan: a region saves nothing.
   if (jpeg_has_multiple_scans(&run.info)) return RegionResult::kWhole;
+  picture = Size{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   run.shown = Rect{std::max(wanted.left, 0), std::max(wanted.top, 0),
                    static_cast<std::int32_t>(std::min<std::int64_t>(wanted.right, width)),
                    static_cast<std::int32_t>(std::min<std::int64_t>(wanted.bottom, height))};
-  RegionPixels region;
-  region.pictureWidth = static_cast<std::int32_t>(width);
-  region.pictureHeight = static_cast<std::int32_t>(height);
-  if (run.shown.IsEmpty()) {
-    region.shown = Rect{};
-    out = std::move(region);
-    return RegionResult::kDecoded;
-  }
-  region.shown = run.shown;
+  if (run.shown.IsEmpty()) return RegionResult::kDecoded;
   if (!Guarded(run, Start)) return Failed(run);
-  auto scratch = platform::TryAllocArray<std::uint8_t>(std::size_t{4} * run.cropWidth);
-  region.pixels =
-      platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(run.shown.right - run.shown.left) *
-                                       static_cast<std::size_t>(run.shown.bottom - run.shown.top));
-  if (!scratch || !region.pixels) return RegionResult::kNoMemory;
+  std::unique_ptr<std::uint8_t[]> scratch;
+  const auto shownWidth = static_cast<JDIMENSION>(run.shown.right - run.shown.left);
+  if (run.cropLeft != static_cast<JDIMENSION>(run.shown.left) || run.cropWidth != shownWidth) {
+    scratch = platform::TryAllocArray<std::uint8_t>(std::size_t{4} * run.cropWidth);
+    if (!scratch) return RegionResult::kNoMemory;
+  }
   run.scratch = scratch.get();
-  run.out = region.pixels.get();
+  run.out = place(run.shown);
+  if (run.out == nullptr) return RegionResult::kNoMemory;
   if (!Guarded(run, ReadRows)) return Failed(run);
+  return RegionResult::kDecoded;
+}
+
+// What the whole decoder's header reading gives, so that the region and
+// straight decoders refuse what it refuses: kDecoded when TurboJPEG reads the
+// header.
+RegionResult TurboHeader(const std::uint8_t* data, std::size_t size) {
+  if (size > std::numeric_limits<unsigned long>::max()) return RegionResult::kDamaged;
+  std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
+  if (!handle) return RegionResult::kNoMemory;
+  int width = 0, height = 0;
+  return TurboReadsHeader(handle.get(), data, size, &width, &height) ? RegionResult::kDecoded
+                                                                     : RegionResult::kDamaged;
+}
+
+RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                              RegionPixels& out) {
+  out = RegionPixels{};
+  if (const RegionResult header = TurboHeader(data, size); header != RegionResult::kDecoded) {
+    return header;
+  }
+  RegionPixels region;
+  Size picture;
+  const RegionResult result =
+      DecodeJpegRows(data, size, wanted, false, picture, [&region](const Rect& shown) {
+        region.pixels =
+            platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(shown.right - shown.left) *
+                                             static_cast<std::size_t>(shown.bottom - shown.top));
+        region.shown = shown;
+        return region.pixels.get();
+      });
+  if (result != RegionResult::kDecoded) return result;
+  region.pictureWidth = picture.width;
+  region.pictureHeight = picture.height;
   out = std::move(region);
   return RegionResult::kDecoded;
 }
+
+// Refuses what DecodeJpeg refuses: what TurboJPEG's header reader refuses,
+// any warning (both stop at the first), and damage up to the end marker,
+// which both read on to; multi-scan files go to DecodeJpeg itself.
+RegionResult DecodeJpegWhole(const std::uint8_t* data, std::size_t size,
+                             const PictureTarget& target) {
+  if (const RegionResult header = TurboHeader(data, size); header != RegionResult::kDecoded) {
+    return header;
+  }
+  Size picture;
+  const Rect whole{0, 0, std::numeric_limits<std::int32_t>::max(),
+                   std::numeric_limits<std::int32_t>::max()};
+  return DecodeJpegRows(data, size, whole, true, picture, [&target](const Rect& shown) {
+    return target(shown.right - shown.left, shown.bottom - shown.top);
+  });
+}
 constexpr DecodeRegionFn* kDecodeRegion = DecodeJpegRegion;
+constexpr DecodeWholeFn* kDecodeWhole = DecodeJpegWhole;
 #endif
 
 }  // namespace
 
-constinit const PictureKindEntry kJpegKind{
-    PictureFormat::kJpeg, "jpeg", {"\xFF\xD8\xFF"sv}, false, JpegSize, nullptr, kDecode, nullptr,
-    kDecodeRegion};
+constinit const PictureKindEntry kJpegKind{PictureFormat::kJpeg,
+                                           "jpeg",
+                                           {"\xFF\xD8\xFF"sv},
+                                           false,
+                                           JpegSize,
+                                           nullptr,
+                                           kDecode,
+                                           nullptr,
+                                           kDecodeRegion,
+                                           kDecodeWhole};
 
 }  // namespace dusk::codecs

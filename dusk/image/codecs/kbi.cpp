@@ -6,12 +6,21 @@
 
 namespace dusk::codecs {
 
-constinit const PictureKindEntry kKbiRawKind{
-    PictureFormat::kKbiRaw, "kbi (raw)", {}, true, nullptr, nullptr, nullptr, nullptr, nullptr};
+constinit const PictureKindEntry kKbiRawKind{PictureFormat::kKbiRaw,
+                                             "kbi (raw)",
+                                             {},
+                                             true,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr};
 constinit const PictureKindEntry kKbiCompressedKind{PictureFormat::kKbiCompressed,
                                                     "kbi (compressed)",
                                                     {},
                                                     true,
+                                                    nullptr,
                                                     nullptr,
                                                     nullptr,
                                                     nullptr,

@@ -68,6 +68,9 @@ struct PictureKindEntry {
   // Decodes only a rectangle of the picture (codecs/region.h); null where
   // the kind is always decoded whole or read by another part of the library.
   DecodeRegionFn* decodeRegion;
+  // The region decoder over the whole picture, straight into a caller's
+  // buffer (codecs/region.h); null where it cannot stand in for decode.
+  DecodeWholeFn* decodeWhole;
 };
 
 #define DUSK_KIND_DECLARATION(Name) extern const PictureKindEntry k##Name##Kind;

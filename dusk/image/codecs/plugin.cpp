@@ -5,7 +5,15 @@
 
 namespace dusk::codecs {
 
-constinit const PictureKindEntry kPluginKind{
-    PictureFormat::kPlugin, "plug-in", {}, false, nullptr, nullptr, nullptr, nullptr, nullptr};
+constinit const PictureKindEntry kPluginKind{PictureFormat::kPlugin,
+                                             "plug-in",
+                                             {},
+                                             false,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr};
 
 }  // namespace dusk::codecs

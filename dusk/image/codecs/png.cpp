@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <new>
 #endif
 
@@ -46,6 +48,7 @@ std::string PngForm(const std::uint8_t* data, std::size_t size) {
 #ifdef _WIN32
 constexpr DecodeFn* kDecode = platform::DecodeWithSystemLoader;
 constexpr DecodeRegionFn* kDecodeRegion = nullptr;
+constexpr DecodeWholeFn* kDecodeWhole = nullptr;
 constexpr EncodeFn* kEncode = nullptr;
 #else
 struct ContextFree {
@@ -89,10 +92,10 @@ std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size
 
 // The pixel Surface::Load gives a straight-alpha RGBA pixel: Picture::Render
 // over the black bitmap, (s x a + 0 x (255 - a) + 127) / 255 a channel.
+// The one formula holds at both ends too (a of 255 gives s, a of 0 gives 0),
+// so the loop over a row has no branch.
 Pixel32 OverBlack(const std::uint8_t* s) {
   const std::uint32_t a = s[3];
-  if (a == 255) return Pixel32{s[0]} << 16 | Pixel32{s[1]} << 8 | s[2];
-  if (a == 0) return 0;
   const auto blend = [a](std::uint32_t c) { return (c * a + 127) / 255; };
   return blend(s[0]) << 16 | blend(s[1]) << 8 | blend(s[2]);
 }
@@ -155,12 +158,17 @@ RegionResult SpngFailure(int error) {
   return error == SPNG_EMEM ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
 
+// Gives the buffer for the shown rows (rows of its width with no gap), or
+// null when there is no memory for it.
+using PlaceRows = std::function<Pixel32*(const Rect& shown)>;
+
 // The rows up to the last one shown, one at a time, with the whole decode's
-// format and flags; the chunks' checksums are checked as they are read.
-// Interlaced pictures spread every row over seven passes: they decode whole.
-RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
-                             RegionPixels& out) {
-  out = RegionPixels{};
+// format and flags, into the buffer place gives; the picture's size is set
+// once the header is read, and nothing is placed when nothing is shown. The
+// chunks' checksums are checked as they are read. Interlaced pictures
+// spread every row over seven passes: they decode whole.
+RegionResult DecodePngRows(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                           Size& picture, const PlaceRows& place) {
   PngStream stream{data, size};
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
   if (!ctx) return RegionResult::kNoMemory;
@@ -173,23 +181,16 @@ RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const R
   if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return RegionResult::kWhole;
   const auto width = static_cast<std::int32_t>(ihdr.width);
   const auto height = static_cast<std::int32_t>(ihdr.height);
-  RegionPixels region;
-  region.pictureWidth = width;
-  region.pictureHeight = height;
-  region.shown = Rect{std::max(wanted.left, 0), std::max(wanted.top, 0),
-                      std::min(wanted.right, width), std::min(wanted.bottom, height)};
-  if (region.shown.IsEmpty()) {
-    region.shown = Rect{};
-    out = std::move(region);
-    return RegionResult::kDecoded;
-  }
-  const Rect& shown = region.shown;
+  picture = Size{width, height};
+  const Rect shown{std::max(wanted.left, 0), std::max(wanted.top, 0), std::min(wanted.right, width),
+                   std::min(wanted.bottom, height)};
+  if (shown.IsEmpty()) return RegionResult::kDecoded;
   const auto shownWidth = static_cast<std::size_t>(shown.right - shown.left);
   const std::size_t rowBytes = std::size_t{4} * ihdr.width;
   auto row = platform::TryAllocArray<std::uint8_t>(rowBytes);
-  region.pixels = platform::TryAllocArray<Pixel32>(
-      shownWidth * static_cast<std::size_t>(shown.bottom - shown.top));
-  if (!row || !region.pixels) return RegionResult::kNoMemory;
+  if (!row) return RegionResult::kNoMemory;
+  Pixel32* const pixels = place(shown);
+  if (pixels == nullptr) return RegionResult::kNoMemory;
   error = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
                             SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
   if (error != 0) return SpngFailure(error);
@@ -198,13 +199,44 @@ RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const R
     error = spng_decode_row(ctx.get(), row.get(), rowBytes);
     if (error != 0 && !(error == SPNG_EOI && y == height - 1)) return SpngFailure(error);
     if (y < shown.top) continue;
-    Pixel32* to = region.pixels.get() + static_cast<std::size_t>(y - shown.top) * shownWidth;
+    Pixel32* to = pixels + static_cast<std::size_t>(y - shown.top) * shownWidth;
     const std::uint8_t* from = row.get() + std::size_t{4} * static_cast<std::size_t>(shown.left);
     for (std::size_t x = 0; x < shownWidth; ++x) to[x] = OverBlack(from + 4 * x);
   }
   if (!StoppedChunkIntact(stream)) return RegionResult::kDamaged;
+  return RegionResult::kDecoded;
+}
+
+RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                             RegionPixels& out) {
+  out = RegionPixels{};
+  RegionPixels region;
+  Size picture;
+  const RegionResult result =
+      DecodePngRows(data, size, wanted, picture, [&region](const Rect& shown) {
+        region.pixels =
+            platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(shown.right - shown.left) *
+                                             static_cast<std::size_t>(shown.bottom - shown.top));
+        region.shown = shown;
+        return region.pixels.get();
+      });
+  if (result != RegionResult::kDecoded) return result;
+  region.pictureWidth = picture.width;
+  region.pictureHeight = picture.height;
   out = std::move(region);
   return RegionResult::kDecoded;
+}
+
+// libspng's whole decode reads no further than its last row either, so damage
+// past the image data fails neither.
+RegionResult DecodePngWhole(const std::uint8_t* data, std::size_t size,
+                            const PictureTarget& target) {
+  Size picture;
+  const Rect whole{0, 0, std::numeric_limits<std::int32_t>::max(),
+                   std::numeric_limits<std::int32_t>::max()};
+  return DecodePngRows(data, size, whole, picture, [&target](const Rect& shown) {
+    return target(shown.right - shown.left, shown.bottom - shown.top);
+  });
 }
 
 // 8-bit RGB when every pixel is opaque, 8-bit RGBA otherwise, no ancillary
@@ -251,13 +283,21 @@ bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height
 
 constexpr DecodeFn* kDecode = DecodePng;
 constexpr DecodeRegionFn* kDecodeRegion = DecodePngRegion;
+constexpr DecodeWholeFn* kDecodeWhole = DecodePngWhole;
 constexpr EncodeFn* kEncode = EncodePng;
 #endif
 
 }  // namespace
 
-constinit const PictureKindEntry kPngKind{
-    PictureFormat::kPng, "png", {"\x89PNG\r\n\x1A\n"sv}, true, PngSize, PngForm, kDecode, kEncode,
-    kDecodeRegion};
+constinit const PictureKindEntry kPngKind{PictureFormat::kPng,
+                                          "png",
+                                          {"\x89PNG\r\n\x1A\n"sv},
+                                          true,
+                                          PngSize,
+                                          PngForm,
+                                          kDecode,
+                                          kEncode,
+                                          kDecodeRegion,
+                                          kDecodeWhole};
 
 }  // namespace dusk::codecs

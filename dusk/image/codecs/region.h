@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "dusk/base/types.h"
@@ -36,5 +37,17 @@ struct RegionPixels {
 // out. Writes out fully on kDecoded; leaves it empty otherwise.
 using DecodeRegionFn = RegionResult(const std::uint8_t* data, std::size_t size, const Rect& wanted,
                                     RegionPixels& out);
+
+// Where a whole picture goes: given its width and height, a buffer of that
+// many rows of that many words with no gap, or null when there is none.
+using PictureTarget = std::function<Pixel32*(std::int32_t width, std::int32_t height)>;
+
+// The region decoder run over the whole picture into the buffer target
+// gives, in RegionPixels' words. Unlike a region it reads the file to its
+// end as the kind's whole decoder does, so that it refuses the files that
+// one refuses: kDecoded means that decoder gives the same pixels. On any
+// other result the buffer's content is undefined.
+using DecodeWholeFn = RegionResult(const std::uint8_t* data, std::size_t size,
+                                   const PictureTarget& target);
 
 }  // namespace dusk::codecs
