@@ -72,7 +72,9 @@ stage_fuzz() {
     target="build/fuzz/fuzz/$name"
     [ -x "$target" ] || continue
     mkdir -p "$scratch/fuzz/$name"
-    if ! "$target" -max_total_time=5 -print_final_stats=0 "$scratch/fuzz/$name" "$corpus" \
+    # Slow or crashing inputs go into the scratch folder, not the checkout.
+    if ! "$target" -max_total_time=5 -print_final_stats=0 -artifact_prefix="$scratch/fuzz/$name-" \
+        "$scratch/fuzz/$name" "$corpus" \
         >"$scratch/fuzz/$name.log" 2>&1; then
       cat "$scratch/fuzz/$name.log"
       echo "fuzz target $name failed" >&2
