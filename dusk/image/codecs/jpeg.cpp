@@ -23,6 +23,7 @@
 #include "dusk/base/alloc.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/picture_codecs.h"
+#include "dusk/image/codecs/region_pixels.h"
 
 namespace dusk::codecs {
 namespace {
@@ -230,10 +231,6 @@ RegionResult Failed(const JpegRun& run) {
   return run.errors.noMemory ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
 
-// Gives the buffer for the shown rows (rows of its width with no gap), or
-// null when there is no memory for it.
-using PlaceRows = std::function<Pixel32*(const Rect& shown)>;
-
 // The rows of wanted cut to the picture, into the buffer place gives; the
 // picture's size is set once the header is read. Nothing is placed when
 // nothing is shown.
@@ -294,21 +291,11 @@ RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const 
   if (const RegionResult header = TurboHeader(data, size); header != RegionResult::kDecoded) {
     return header;
   }
-  RegionPixels region;
-  Size picture;
-  const RegionResult result =
-      DecodeJpegRows(data, size, wanted, false, picture, [&region](const Rect& shown) {
-        region.pixels =
-            platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(shown.right - shown.left) *
-                                             static_cast<std::size_t>(shown.bottom - shown.top));
-        region.shown = shown;
-        return region.pixels.get();
-      });
-  if (result != RegionResult::kDecoded) return result;
-  region.pictureWidth = picture.width;
-  region.pictureHeight = picture.height;
-  out = std::move(region);
-  return RegionResult::kDecoded;
+  return RegionFromRows(
+      [&](Size& picture, const PlaceRows& place) {
+        return DecodeJpegRows(data, size, wanted, false, picture, place);
+      },
+      out);
 }
 
 // Refuses what DecodeJpeg refuses: what TurboJPEG's header reader refuses,

@@ -17,6 +17,7 @@
 #include "dusk/base/alloc.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/picture_codecs.h"
+#include "dusk/image/codecs/region_pixels.h"
 
 namespace dusk::codecs {
 namespace {
@@ -158,10 +159,6 @@ RegionResult SpngFailure(int error) {
   return error == SPNG_EMEM ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
 
-// Gives the buffer for the shown rows (rows of its width with no gap), or
-// null when there is no memory for it.
-using PlaceRows = std::function<Pixel32*(const Rect& shown)>;
-
 // The rows up to the last one shown, one at a time, with the whole decode's
 // format and flags, into the buffer place gives; the picture's size is set
 // once the header is read, and nothing is placed when nothing is shown. The
@@ -209,22 +206,11 @@ RegionResult DecodePngRows(const std::uint8_t* data, std::size_t size, const Rec
 
 RegionResult DecodePngRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
                              RegionPixels& out) {
-  out = RegionPixels{};
-  RegionPixels region;
-  Size picture;
-  const RegionResult result =
-      DecodePngRows(data, size, wanted, picture, [&region](const Rect& shown) {
-        region.pixels =
-            platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(shown.right - shown.left) *
-                                             static_cast<std::size_t>(shown.bottom - shown.top));
-        region.shown = shown;
-        return region.pixels.get();
-      });
-  if (result != RegionResult::kDecoded) return result;
-  region.pictureWidth = picture.width;
-  region.pictureHeight = picture.height;
-  out = std::move(region);
-  return RegionResult::kDecoded;
+  return RegionFromRows(
+      [&](Size& picture, const PlaceRows& place) {
+        return DecodePngRows(data, size, wanted, picture, place);
+      },
+      out);
 }
 
 // libspng's whole decode reads no further than its last row either, so damage

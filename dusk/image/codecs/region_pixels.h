@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "dusk/base/alloc.h"
 #include "dusk/image/codecs/region.h"
@@ -35,6 +37,34 @@ inline bool StartRegion(RegionPixels& r, std::int32_t width, std::int32_t height
   if (!r.pixels) return false;
   std::fill_n(r.pixels.get(), count, Pixel32{0});
   return true;
+}
+
+// Gives the buffer for the shown rows (rows of its width with no gap), or
+// null when there is no memory for it; a row decoder calls it once, when the
+// header gave the picture's size and something is shown.
+using PlaceRows = std::function<Pixel32*(const Rect& shown)>;
+
+// A decoder that writes rows where PlaceRows says, made a region decoder:
+// decodeRows sets the picture's size and places nothing when nothing is
+// shown. out is written only on kDecoded.
+inline RegionResult RegionFromRows(
+    const std::function<RegionResult(Size& picture, const PlaceRows& place)>& decodeRows,
+    RegionPixels& out) {
+  out = RegionPixels{};
+  RegionPixels region;
+  Size picture;
+  const RegionResult result = decodeRows(picture, [&region](const Rect& shown) {
+    region.pixels =
+        platform::TryAllocArray<Pixel32>(static_cast<std::size_t>(shown.right - shown.left) *
+                                         static_cast<std::size_t>(shown.bottom - shown.top));
+    region.shown = shown;
+    return region.pixels.get();
+  });
+  if (result != RegionResult::kDecoded) return result;
+  region.pictureWidth = picture.width;
+  region.pictureHeight = picture.height;
+  out = std::move(region);
+  return RegionResult::kDecoded;
 }
 
 }  // namespace dusk::codecs
