@@ -8,6 +8,7 @@
 
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
+#include "tools/dusk/printable.h"
 #include "tools/pack.h"
 
 namespace dusk::cli {
@@ -15,11 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The notes of an archive command, each behind the program's name.
+// The notes of an archive command, each behind the program's name; the
+// names of files and members in them are any bytes.
 void PrintNotes(const Context& context, const std::string& notes) {
   std::size_t begin = 0;
   for (std::size_t end; (end = notes.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    context.Error() << std::string_view(notes).substr(begin, end + 1 - begin);
+    context.Error() << Printable(std::string_view(notes).substr(begin, end - begin)) << "\n";
   }
 }
 
@@ -27,7 +29,7 @@ int Finish(const Context& context, bool ok, const std::string& error,
            const std::ostringstream& notes = {}) {
   PrintNotes(context, notes.str());
   if (ok) return kExitOk;
-  context.Error() << error << "\n";
+  context.Error() << Printable(error) << "\n";
   return kExitFailed;
 }
 

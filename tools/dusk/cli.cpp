@@ -7,6 +7,7 @@
 
 #include "dusk/version.h"
 #include "tools/dusk/commands.h"
+#include "tools/dusk/printable.h"
 
 namespace dusk::cli {
 namespace {
@@ -48,7 +49,7 @@ int Run(Program program, std::span<char*> args) {
   app.footer(std::string(kExitStatuses) + " 'SUBCOMMAND --help' tells more.");
 
   if (args.size() >= 2 && args[1][0] != '-' && !IsSubcommand(app, args[1])) {
-    context.Error() << "unknown command: " << args[1] << "\n";
+    context.Error() << "unknown command: " << Printable(args[1]) << "\n";
     std::cerr << "Run '" << name << " --help' for the commands.\n";
     return kExitUsage;
   }
@@ -61,7 +62,7 @@ int Run(Program program, std::span<char*> args) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    context.Error() << e.what() << "\n";
+    context.Error() << Printable(e.what()) << "\n";
     std::cerr << "Run '" << name << " --help' or '" << name << " SUBCOMMAND --help' for usage.\n";
     return kExitUsage;
   }

@@ -8,6 +8,7 @@
 #include "dusk/surface/surface.h"
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
+#include "tools/dusk/printable.h"
 
 namespace dusk::cli {
 namespace {
@@ -33,7 +34,7 @@ struct ConvertArgs {
 int RunConvert(const Context& context, const ConvertArgs& args) {
   const Output output = OutputOf(args.output);
   if (output == Output::kUnknown) {
-    context.Error() << args.output << ": give OUT the extension kbi, bmp or png\n";
+    context.Error() << Printable(args.output) << ": give OUT the extension kbi, bmp or png\n";
     return kExitUsage;
   }
   if (args.compress && output != Output::kKbi) {
@@ -42,7 +43,7 @@ int RunConvert(const Context& context, const ConvertArgs& args) {
   }
   std::error_code error;
   if (!args.force && std::filesystem::exists(platform::SystemName(args.output), error)) {
-    context.Error() << args.output << ": exists (-f overwrites it)\n";
+    context.Error() << Printable(args.output) << ": exists (-f overwrites it)\n";
     return kExitFailed;
   }
   // A bitmap has no alpha: it shows the picture as the batch job does,
@@ -51,8 +52,8 @@ int RunConvert(const Context& context, const ConvertArgs& args) {
   const std::int32_t loaded =
       output == Output::kBmp ? picture.Load(args.input) : picture.LoadWithAlpha(args.input);
   if (loaded != 0) {
-    context.Error() << args.input << ": " << LoadFailureName(ProbePicture(args.input).failure)
-                    << "\n";
+    context.Error() << Printable(args.input) << ": "
+                    << LoadFailureName(ProbePicture(args.input).failure) << "\n";
     return kExitFailed;
   }
   std::int32_t code = 0;
@@ -71,11 +72,12 @@ int RunConvert(const Context& context, const ConvertArgs& args) {
   }
   const auto saved = static_cast<SaveResult>(code);
   if (saved == SaveResult::kNoPngEncoder) {
-    context.Error() << args.output << ": this build writes no PNG files\n";
+    context.Error() << Printable(args.output) << ": this build writes no PNG files\n";
     return kExitFailed;
   }
   if (saved != SaveResult::kSaved) {
-    context.Error() << args.output << ": " << WriteFailure(args.output, saved) << "\n";
+    context.Error() << Printable(args.output) << ": " << Printable(WriteFailure(args.output, saved))
+                    << "\n";
     return kExitFailed;
   }
   return kExitOk;

@@ -398,6 +398,38 @@ TEST_F(DuskCommandTest, EveryFailureIsNamedWithItsReason) {
   EXPECT_EQ(Err().rfind("dusk: photos/: names a folder, not a picture\n", 0), 0u) << Err();
 }
 
+// A name is any bytes: in reports to a terminal its control characters are
+// escaped, and --json keeps every byte apart.
+TEST_F(DuskCommandTest, HostileNamesReachNoTerminalRaw) {
+  const fs::path dir = scratch_.path();
+  const std::string hostile = "\033[2J\033]0;owned\007.png";
+  WriteWholeFile(dir / "back.lst", ToBytes(hostile + "\n"));
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants -v"), 1);
+  EXPECT_EQ(Err().find('\033'), std::string::npos) << Err();
+  EXPECT_NE(Err().find("dusk: \\033[2J\\033]0;owned\\007.png: missing (nothing written)\n"),
+            std::string::npos)
+      << Err();
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info \"$(printf '\\033[2J\\033]0;owned\\007.png')\""), 1);
+  EXPECT_EQ(Out(), "\\033[2J\\033]0;owned\\007.png: missing\n");
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info --json \"$(printf '\\377')\" \"$(printf '\\303\\277')\""), 1);
+  EXPECT_NE(Out().find("\"file\": \"\\uDCFF\""), std::string::npos) << Out();
+  EXPECT_NE(Out().find("\"file\": \"\xC3\xBF\""), std::string::npos) << Out();
+}
+
+// A name the run skips as its own output does not take the reason of the
+// next name's failure, and a missing name is called missing.
+TEST_F(DuskCommandTest, EachFailureKeepsItsOwnName) {
+  const fs::path dir = scratch_.path();
+  fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / "rgb24.bmp", dir / "a_\xE6\x98\xBC.bmp");
+  WriteWholeFile(dir / "back.lst", ToBytes("a_\xE6\x98\xBC.bmp\na.png\n"));
+  EXPECT_EQ(Run("'" DUSK_TOOL "' variants"), 1);
+  EXPECT_EQ(Err().rfind("dusk: a_\xE6\x98\xBC.bmp: skipped: a variant this command writes\n"
+                        "dusk: a.png: missing (nothing written)\n",
+                        0),
+            0u)
+      << Err();
+}
+
 // What a user may type that used to destroy good files: every file there
 // before keeps its bytes, and what is written is what it should be.
 TEST_F(DuskCommandTest, NoGoodFileIsLost) {
@@ -803,7 +835,9 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
       {"variants - a.png -", "dusk: - (standard input) given more than once\n"},
       {"variants -q -v a.png", "dusk: --quiet excludes --verbose"},
       {"variants -0 --lines -", "dusk: --lines excludes --null"},
-      {"variants --shard 4/4", "dusk: --shard takes K/N with 0 <= K < N, not 4/4"},
+      {"variants --shard 4/4", "dusk: --shard takes K/N with 0 <= K < N, not '4/4'\n"},
+      {"variants --shard '' a.png", "dusk: --shard takes K/N with 0 <= K < N, not ''\n"},
+      {"variants --shard /4 a.png", "dusk: --shard takes K/N with 0 <= K < N, not '/4'\n"},
       {"variants --list back.lst a.png", "dusk: give names or --list, not both"},
       {"variants --canvas 0x480 a.png", "dusk: --canvas: expected WIDTHxHEIGHT or fit"},
       {"variants --canvas big a.png", "dusk: --canvas: expected WIDTHxHEIGHT or fit"},

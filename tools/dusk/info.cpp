@@ -9,6 +9,7 @@
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
 #include "tools/dusk/json.h"
+#include "tools/dusk/printable.h"
 
 namespace dusk::cli {
 namespace {
@@ -19,7 +20,7 @@ std::string Where(const PictureInfo& info) {
 }
 
 void PrintText(const std::string& name, const PictureInfo& info, std::ostream& out) {
-  out << name << ": ";
+  out << Printable(name) << ": ";
   if (info.failure == LoadFailure::kMissing) {
     out << "missing\n";
     return;

@@ -45,7 +45,10 @@ std::string JsonString(std::string_view bytes) {
     } else if (c < 0x20 || c == 0x7F) {
       AppendCodePoint(out, c);
     } else if (n == 0) {
-      AppendCodePoint(out, c);
+      // A byte that is not UTF-8 becomes a lone low surrogate, U+DC00 + byte,
+      // as surrogate-escaping decoders give it: never a real character, so
+      // two different names never print the same, and the bytes come back.
+      AppendCodePoint(out, 0xDC00 + c);
     } else {
       out.append(bytes.substr(0, n));
       bytes.remove_prefix(n - 1);

@@ -45,9 +45,9 @@ int CheckUsage(const Context& context, const VariantsArgs& args) {
 }
 
 int RunVariants(const Context& context, const VariantsArgs& args) {
-  const std::optional<Shard> shard = args.shard.empty() ? Shard{} : ParseShard(args.shard);
+  const std::optional<Shard> shard = args.shardGiven ? ParseShard(args.shard) : Shard{};
   if (!shard) {
-    context.Error() << "--shard takes K/N with 0 <= K < N, not " << args.shard << "\n";
+    context.Error() << "--shard takes K/N with 0 <= K < N, not '" << args.shard << "'\n";
     return kExitUsage;
   }
   const std::optional<std::uint32_t> jobs = Jobs(context, args);
@@ -104,10 +104,11 @@ void AddVariants(CLI::App& app, Context& context) {
                   "Workers, 1 to 1024 (default: $DUSK_JOBS, else the processors this process "
                   "may use)")
       ->type_name("N");
-  sub->add_option("--shard", args->shard,
-                  "Process only shard K of N (K from 0): names split by their output stem, so "
-                  "N machines can share one list and one output folder")
-      ->type_name("K/N");
+  CLI::Option* shard =
+      sub->add_option("--shard", args->shard,
+                      "Process only shard K of N (K from 0): names split by their output stem, so "
+                      "N machines can share one list and one output folder")
+          ->type_name("K/N");
   CLI::Option* lines =
       sub->add_flag("--lines", args->lines, "Lists hold one name per line (names with spaces)");
   sub->add_flag("-0,--null", args->nul, "Lists are NUL-separated, as find -print0 writes them")
@@ -145,8 +146,9 @@ void AddVariants(CLI::App& app, Context& context) {
                     "No progress line, no skipped names and no summary; failures are still "
                     "named");
   sub->add_flag("-v,--verbose", args->verbose, "Name each picture as it is done")->excludes(quiet);
-  sub->callback([&context, args, output] {
+  sub->callback([&context, args, output, shard] {
     args->outputGiven = output->count() != 0;
+    args->shardGiven = shard->count() != 0;
     context.run = [&context, args] { return RunVariants(context, *args); };
   });
 }

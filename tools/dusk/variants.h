@@ -35,6 +35,7 @@ struct VariantsArgs {
   bool quiet = false;
   bool verbose = false;
   bool outputGiven = false;
+  bool shardGiven = false;  // --shard given, even as an empty value
   // The recipe; empty: today's job.
   std::string canvas;                 // WxH or "fit"
   std::string place;                  // "top-left" or "center"

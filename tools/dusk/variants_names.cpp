@@ -7,6 +7,7 @@
 #include "dusk/batch/batch.h"
 #include "dusk/platform/file.h"
 #include "tools/dusk/console.h"
+#include "tools/dusk/printable.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -35,7 +36,7 @@ bool ReadListFile(const Context& context, const std::string& list, Separator sep
       std::fopen(platform::SystemName(list).c_str(), "rb"));
   if (file && ReadNames(file.get(), separator, names)) return true;
   if (!InterruptWatch::Requested()) {
-    context.Error() << list << ": cannot read the list (give names or --list FILE)\n";
+    context.Error() << Printable(list) << ": cannot read the list (give names or --list FILE)\n";
   }
   return false;
 }

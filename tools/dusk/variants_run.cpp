@@ -17,6 +17,7 @@
 #include "tools/dusk/collisions.h"
 #include "tools/dusk/console.h"
 #include "tools/dusk/output_names.h"
+#include "tools/dusk/printable.h"
 #include "tools/dusk/progress.h"
 #include "tools/dusk/shard.h"
 #include "tools/dusk/variants.h"
@@ -123,8 +124,8 @@ bool VariantsRun::RefuseCollisions() const {
       [&](std::size_t i) { return CollisionKey(names_[i]); });
   const std::string& suffix = options_.recipe.variants[0].suffix;
   for (const Collision& c : collisions) {
-    context_.Error() << names_[c.first] << " and " << names_[c.second]
-                     << " would write the same files (" << StemOfName(c.second) << suffix
+    context_.Error() << Printable(names_[c.first]) << " and " << Printable(names_[c.second])
+                     << " would write the same files (" << Printable(StemOfName(c.second) + suffix)
                      << " and the others)\n";
   }
   if (!collisions.empty()) context_.Error() << "nothing written: give each output one input\n";
@@ -159,7 +160,7 @@ bool VariantsRun::Next(std::string& name) {
     if (Kept(stem)) {
       ++kept_;
       if (args_.verbose) {
-        progress_->Note(context_.program() + ": " + std::string(names_[i]) +
+        progress_->Note(context_.program() + ": " + Printable(names_[i]) +
                         ": kept (its outputs exist)\n");
       }
       progress_->Done(++done_);
@@ -190,7 +191,7 @@ void VariantsRun::OnDone(const BatchItem& item) {
     failures_.back().item.name = {};
   }
   if (args_.verbose) {
-    progress_->Note(context_.program() + ": " + std::string(names_[index]) +
+    progress_->Note(context_.program() + ": " + Printable(names_[index]) +
                     (failed ? ": failed\n" : ": written\n"));
   }
   progress_->Done(++done_);
@@ -212,7 +213,7 @@ std::string VariantsRun::Reason(std::size_t index, const BatchItem& item) const 
   }
   const std::string output = StemOfName(index) + options_.recipe.variants[0].suffix;
   // A write result is the save result of the same value.
-  return reason + WriteFailure(output, static_cast<SaveResult>(item.saveResult));
+  return reason + Printable(WriteFailure(output, static_cast<SaveResult>(item.saveResult)));
 }
 
 // Every skipped and failed name in list order, then the counts; whether a
@@ -225,7 +226,7 @@ bool VariantsRun::Report(double seconds) const {
   std::size_t failed = failures.size();
   std::size_t skipped = 0;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    const std::string_view name = names_[i];
+    const std::string name = Printable(names_[i]);
     if (plan_[i] == Plan::kVariant) {
       ++skipped;
       if (!args_.quiet) context_.Error() << name << ": skipped: a variant this command writes\n";
