@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -21,11 +24,21 @@ bool IsSubcommand(const CLI::App& app, const std::string& word) {
   return false;
 }
 
-}  // namespace
+// What was printed must have reached standard output whole: a report cut
+// short by a full disk or a closed pipe is a failure, told on stderr.
+int CloseStandardOutput(const Context& context, int status) {
+  errno = 0;
+  std::cout.flush();
+  const bool failedBefore = std::ferror(stdout) != 0 || !std::cout;
+  const bool failedNow = std::fclose(stdout) != 0;
+  if (!failedBefore && !failedNow) return status;
+  context.Error() << "standard output: "
+                  << (errno != 0 ? std::strerror(errno) : "could not be written") << "\n";
+  return status == kExitOk ? kExitFailed : status;
+}
 
-int Run(Program program, std::span<char*> args) {
-  const std::string name = program == Program::kDusk ? "dusk" : "dusk-pack";
-  Context context(name);
+int RunCommand(Program program, std::span<char*> args, Context& context) {
+  const std::string& name = context.program();
   CLI::App app(program == Program::kDusk
                    ? "dusk: the batch variants and the picture and archive tools"
                    : "dusk-pack: makes, lists and unpacks archives (an alias of the dusk "
@@ -72,6 +85,13 @@ int Run(Program program, std::span<char*> args) {
     context.Error() << "no memory\n";
     return kExitFailed;
   }
+}
+
+}  // namespace
+
+int Run(Program program, std::span<char*> args) {
+  Context context(program == Program::kDusk ? "dusk" : "dusk-pack");
+  return CloseStandardOutput(context, RunCommand(program, args, context));
 }
 
 }  // namespace dusk::cli

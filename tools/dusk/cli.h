@@ -15,7 +15,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// Parses args (args[0] is the program's name) and runs the subcommand.
+// Parses args (args[0] is the program's name) and runs the subcommand, then
+// closes standard output: what could not be written there makes the run
+// fail (status 1 where it would have been 0), with a message.
 int Run(Program program, std::span<char*> args);
 
 }  // namespace dusk::cli

@@ -416,6 +416,28 @@ TEST_F(DuskCommandTest, HostileNamesReachNoTerminalRaw) {
   EXPECT_NE(Out().find("\"file\": \"\xC3\xBF\""), std::string::npos) << Out();
 }
 
+// A report that does not reach standard output whole is a failure, as a
+// full disk gives it.
+TEST_F(DuskCommandTest, StandardOutputErrorsFailTheRun) {
+  const fs::path dir = MakeBatchFolder("full");
+  const struct {
+    const char* program;
+    const char* args;
+  } commands[] = {
+      {DUSK_TOOL, "info --json rocket.jpg"}, {DUSK_TOOL, "info rocket.jpg"},
+      {DUSK_TOOL, "list pack.dat"},          {DUSK_TOOL, "--version"},
+      {DUSK_TOOL, "variants --help"},        {DUSK_PACK_TOOL, "list pack.dat"},
+  };
+  for (const auto& c : commands) {
+    const std::string command = "'" + std::string(c.program) + "' " + c.args;
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Run(command, dir), 0);
+    EXPECT_EQ(Run("{ " + command + " >/dev/full; }", dir), 1);
+    const std::string name = fs::path(c.program).filename().string();
+    EXPECT_EQ(Err().rfind(name + ": standard output: ", 0), 0u) << Err();
+  }
+}
+
 // A name the run skips as its own output does not take the reason of the
 // next name's failure, and a missing name is called missing.
 TEST_F(DuskCommandTest, EachFailureKeepsItsOwnName) {
