@@ -120,6 +120,8 @@ class VariantPass {
   /// WriteResult value (0 written, 1 not opened or created, 2 writing failed,
   /// 3 closing or putting in place failed).
   std::int32_t Write(std::string_view fileName, GrayTint tint);
+  /// Frees the buffers; the next SetPicture makes them again.
+  void Release();
 
  private:
   std::vector<std::uint8_t> gray_;  // kCanvasWidth x kCanvasHeight, top row first
@@ -178,8 +180,10 @@ struct BatchOptions {
   /// the top-left corner; centred or fitted pictures are loaded whole, as
   /// their place on the canvas depends on their size.
   BatchRecipe recipe;
-  /// Called from any worker, never two at once, in no fixed order; it must not
-  /// throw (a worker whose report throws stops). Empty: no reports.
+  /// Called from any worker, never two at once, in no fixed order, once per
+  /// name. Should it throw (no memory to keep the report), the name counts
+  /// as unreported in the run's result and the run goes on. Empty: no
+  /// reports.
   std::function<void(const BatchItem&)> onItemDone;
 };
 
@@ -195,16 +199,25 @@ using NameSource = std::function<bool(std::string& name)>;
 /// Each name's files are its stem (StemOf) after options.outputPrefix,
 /// followed by each variant's suffix. A name waits for the earlier names
 /// whose input or outputs may be the same file as its own; the pictures
-/// being loaded share the memory budget. Returns when every name is done;
-/// failures are reported through options.onItemDone only.
-void RunBatchNames(std::span<const std::string> names, const BatchOptions& options);
+/// being loaded share the memory budget. A name that fails while others are
+/// processed, in a way lack of memory may cause (its file was read but did
+/// not load, or a file's write failed or had no memory), is done again
+/// alone, so the outputs do not depend on the number of workers; only what
+/// fails alone is reported. A name that cannot even be put in order among
+/// the others for lack of memory is reported with noMemory.
+///
+/// Returns when every name is done: the number of names whose report could
+/// not be made (onItemDone threw, or the source threw and the run ended
+/// there), 0 when every name was reported. Failures are reported through
+/// options.onItemDone only.
+std::size_t RunBatchNames(std::span<const std::string> names, const BatchOptions& options);
 /// RunBatchNames over the names \p names gives, drawn as the workers need
 /// them. The source is called under the engine's lock, and each name's
 /// outputs are made from options.outputPrefix right after it returns, under
 /// the same lock: a source may set the prefix of the name it gives (the
 /// options are read through the reference, not copied), so that each name
 /// gets outputs of its own making.
-void RunBatchSource(const NameSource& names, const BatchOptions& options);
+std::size_t RunBatchSource(const NameSource& names, const BatchOptions& options);
 
 /// The batch tool: every name of "back.lst" of the current folder, on all
 /// processors, the suffixes of the system's code page (OutputCodePage); a

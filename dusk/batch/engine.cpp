@@ -1,5 +1,7 @@
 // The worker pool: names are taken in list order, each waits for the earlier
-// names it must follow, and the pictures being loaded share the budget.
+// names it must follow, and the pictures being loaded share the budget. A
+// name that may have failed for memory the others held is done again alone,
+// so that the outputs are those of a one-by-one run.
 #include <algorithm>
 #include <condition_variable>
 #include <limits>
@@ -35,6 +37,11 @@ constexpr std::uint64_t kGeneralBytesPerPixel = 4 + 4 + 3 + 3;
 struct Passes {
   VariantPass fused;
   RecipePass general;
+
+  void Release() {
+    fused.Release();
+    general.Release();
+  }
 };
 
 // The recipe with its variants filled in.
@@ -43,6 +50,19 @@ BatchRecipe Resolved(const BatchOptions& options) {
   if (recipe.variants.empty()) recipe.variants = DefaultVariants(options.page, recipe.format);
   return recipe;
 }
+
+// A save that may have failed for lack of memory: the bitmap writer's
+// buffer that could not be had is a failed write.
+bool MayBeMemory(SaveResult result) {
+  return result == SaveResult::kNoMemory || result == SaveResult::kWriteFailed;
+}
+
+// What Take gives a worker.
+enum class Taken {
+  kNone,      // no name is left
+  kReady,     // a name whose earlier names it must follow are done
+  kNoMemory,  // a name that could not be ordered among the others
+};
 
 class Engine {
  public:
@@ -53,7 +73,8 @@ class Engine {
         fused_(IsFusedRecipe(recipe_)),
         budget_(options.memoryBudget != 0 ? options.memoryBudget : DefaultMemoryBudget()) {}
 
-  void Run(std::uint32_t workers);
+  // The names that could not be reported.
+  std::size_t Run(std::uint32_t workers);
 
  private:
   // Gives the index back when the name is done, waking the names behind it.
@@ -69,12 +90,46 @@ class Engine {
     std::size_t index_;
   };
 
+  // Holds a place among the names processed at once; Alone waits until it
+  // holds the only one. Alone is asked for by a name that failed in a way
+  // lack of memory may cause, and is served before new names start.
+  class Shared {
+   public:
+    explicit Shared(Engine& engine);
+    ~Shared();
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+  // Alone also frees the buffers of the other workers, which are idle then,
+  // so that the name has the memory a one-worker run would give it.
+  class Alone {
+   public:
+    Alone(Engine& engine, const Passes& own);
+    ~Alone();
+    Alone(const Alone&) = delete;
+    Alone& operator=(const Alone&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
   void Work();
-  bool Take(Task& task);
+  Taken Take(Task& task);
+  bool Order(Task& task, std::unique_lock<std::mutex>& lock);
   void Done(std::size_t index);
-  BatchItem Process(const Task& task, Passes& passes);
+  BatchItem ProcessInTurn(const Task& task, Passes& passes);
+  // Whether workers besides this one hold memory: other names being
+  // processed, or the buffers of idle workers.
+  bool OtherWorkers();
+  // mayRetry is asked after a failure that lack of memory may have caused;
+  // true ends the name there, writing nothing, to be done again.
+  BatchItem Process(const Task& task, Passes& passes, const std::function<bool()>& mayRetry);
   std::int32_t Write(const std::string& output, const RecipeVariant& variant, Passes& passes);
-  std::unique_ptr<BudgetShare> Load(const std::string& name, Passes& passes, BatchItem& item);
+  std::unique_ptr<BudgetShare> Load(const std::string& name, Passes& passes, BatchItem& item,
+                                    bool& mayBeMemory);
   void Place(const Surface& source, Size size, BudgetShare& share, Passes& passes);
   void Report(const BatchItem& item);
 
@@ -90,49 +145,121 @@ class Engine {
   std::size_t next_ = 0;
   bool exhausted_ = false;
 
-  std::mutex reportMutex_;
+  std::mutex sharedMutex_;  // guards what follows
+  std::condition_variable sharedChanged_;
+  std::uint32_t processing_ = 0;
+  std::uint32_t aloneWaiting_ = 0;
+  bool alone_ = false;
+  std::vector<std::unique_ptr<Passes>> passes_;  // every worker's, kept to the end
+
+  std::mutex reportMutex_;  // guards what follows
+  std::size_t unreported_ = 0;
 };
 
-void Engine::Run(std::uint32_t workers) {
+Engine::Shared::Shared(Engine& engine) : engine_(engine) {
+  std::unique_lock lock(engine_.sharedMutex_);
+  engine_.sharedChanged_.wait(lock, [&] { return !engine_.alone_ && engine_.aloneWaiting_ == 0; });
+  ++engine_.processing_;
+}
+
+Engine::Shared::~Shared() {
+  {
+    std::lock_guard lock(engine_.sharedMutex_);
+    --engine_.processing_;
+  }
+  engine_.sharedChanged_.notify_all();
+}
+
+Engine::Alone::Alone(Engine& engine, const Passes& own) : engine_(engine) {
+  std::unique_lock lock(engine_.sharedMutex_);
+  ++engine_.aloneWaiting_;
+  engine_.sharedChanged_.wait(lock, [&] { return !engine_.alone_ && engine_.processing_ == 0; });
+  --engine_.aloneWaiting_;
+  engine_.alone_ = true;
+  for (const std::unique_ptr<Passes>& passes : engine_.passes_) {
+    if (passes.get() != &own) passes->Release();
+  }
+}
+
+Engine::Alone::~Alone() {
+  {
+    std::lock_guard lock(engine_.sharedMutex_);
+    engine_.alone_ = false;
+  }
+  engine_.sharedChanged_.notify_all();
+}
+
+std::size_t Engine::Run(std::uint32_t workers) {
   std::vector<std::thread> threads;
   try {
+    threads.reserve(workers);
     for (std::uint32_t i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
   } catch (...) {
     // Fewer threads than asked for: those that started, and this one, do the work.
   }
   Work();
   for (std::thread& t : threads) t.join();
+  return unreported_;
 }
 
+// A worker without its buffers takes no name; every name taken ends reported,
+// or counted as unreported.
 void Engine::Work() {
+  Passes* passes = nullptr;
   try {
-    Passes passes;
-    Task task;
-    while (Take(task)) {
-      BatchItem item;
-      {
-        Turn turn(*this, task.index);
-        item = Process(task, passes);
-      }
-      item.name = task.name;
-      Report(item);
+    auto made = std::make_unique<Passes>();
+    const std::lock_guard lock(sharedMutex_);
+    passes_.push_back(std::move(made));
+    passes = passes_.back().get();
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  Task task;
+  for (Taken taken; (taken = Take(task)) != Taken::kNone;) {
+    BatchItem item;
+    if (taken == Taken::kReady) {
+      Turn turn(*this, task.index);
+      item = ProcessInTurn(task, *passes);
+    } else {
+      item.index = task.index;
+      item.loadResult = 1;
+      item.noMemory = true;
     }
-  } catch (...) {
-    // Only bookkeeping without memory gets here; the other workers go on.
+    item.name = task.name;
+    Report(item);
   }
 }
 
 // Takes the next name and returns once every earlier name it must follow
 // is done. Names are taken in order, so every earlier name is either done or
-// in inFlight_.
-bool Engine::Take(Task& task) {
+// in inFlight_. A source that throws ends the run: the name it was to give
+// is lost, and counted so.
+Taken Engine::Take(Task& task) {
   std::unique_lock lock(mutex_);
-  if (exhausted_) return false;
-  if (!names_(task.name)) {
+  if (exhausted_) return Taken::kNone;
+  try {
+    if (!names_(task.name)) {
+      exhausted_ = true;
+      return Taken::kNone;
+    }
+  } catch (...) {
     exhausted_ = true;
-    return false;
+    std::lock_guard count(reportMutex_);
+    ++unreported_;
+    return Taken::kNone;
   }
   task.index = next_++;
+  try {
+    return Order(task, lock) ? Taken::kReady : Taken::kNoMemory;
+  } catch (const std::bad_alloc&) {
+    return Taken::kNoMemory;
+  }
+}
+
+// Puts the task among the names in flight and waits for those it must
+// follow; false when it is not in flight (no memory to order it), so that
+// nothing waits for it.
+bool Engine::Order(Task& task, std::unique_lock<std::mutex>& lock) {
   std::string input;
   task.outputs.clear();
   if (!IsNameTooLong(task.name)) {
@@ -147,7 +274,7 @@ bool Engine::Take(Task& task) {
   for (const auto& [index, earlier] : inFlight_) {
     if (ordering::MustFollow(keys, earlier)) before.push_back(index);
   }
-  inFlight_.emplace(task.index, std::move(keys));
+  if (!inFlight_.emplace(task.index, std::move(keys)).second) return false;
   finished_.wait(lock, [&] {
     return std::none_of(before.begin(), before.end(),
                         [&](std::size_t index) { return inFlight_.count(index) != 0; });
@@ -163,7 +290,26 @@ void Engine::Done(std::size_t index) {
   finished_.notify_all();
 }
 
-BatchItem Engine::Process(const Task& task, Passes& passes) {
+bool Engine::OtherWorkers() {
+  std::lock_guard lock(sharedMutex_);
+  return passes_.size() > 1;
+}
+
+// A name that may have failed for lack of memory the other workers held is
+// done again alone: only what fails alone is reported so.
+BatchItem Engine::ProcessInTurn(const Task& task, Passes& passes) {
+  bool retry = false;
+  BatchItem item;
+  {
+    const Shared shared(*this);
+    item = Process(task, passes, [&] { return retry = OtherWorkers(); });
+  }
+  if (!retry) return item;
+  const Alone alone(*this, passes);
+  return Process(task, passes, [] { return false; });
+}
+
+BatchItem Engine::Process(const Task& task, Passes& passes, const std::function<bool()>& mayRetry) {
   BatchItem item;
   item.index = task.index;
   if (IsNameTooLong(task.name)) {
@@ -173,15 +319,19 @@ BatchItem Engine::Process(const Task& task, Passes& passes) {
     return item;
   }
   try {
-    std::unique_ptr<BudgetShare> share = Load(task.name, passes, item);
+    bool mayBeMemory = false;
+    std::unique_ptr<BudgetShare> share = Load(task.name, passes, item, mayBeMemory);
     if (fused_) share.reset();
+    if (item.loadResult != 0 && mayBeMemory && mayRetry()) return item;
     if (item.loadResult != 0 && !options_.writeFailures) return item;
     for (std::size_t i = 0; i < recipe_.variants.size(); ++i) {
       const std::int32_t result = Write(task.outputs[i], recipe_.variants[i], passes);
+      if (MayBeMemory(static_cast<SaveResult>(result)) && mayRetry()) return item;
       if (result != 0 && item.saveResult == 0) item.saveResult = result;
     }
   } catch (const std::bad_alloc&) {
     item.noMemory = true;
+    mayRetry();
   }
   return item;
 }
@@ -195,10 +345,15 @@ BatchItem Engine::Process(const Task& task, Passes& passes) {
 // (where a centred or fitted picture lands depends on its size). The file's
 // bytes and the picture's memory are gone before the files are written; the
 // share returned covers the general pass's canvas while they are.
-std::unique_ptr<BudgetShare> Engine::Load(const std::string& name, Passes& passes,
-                                          BatchItem& item) {
+// mayBeMemory tells whether a failed load may have failed for lack of
+// memory: the file was read, or its block could not be had, and its picture
+// then did not load (a damaged one is among them; the load cannot tell).
+std::unique_ptr<BudgetShare> Engine::Load(const std::string& name, Passes& passes, BatchItem& item,
+                                          bool& mayBeMemory) {
   FileImage file;
-  file.Read(name);  // an unreadable file leaves the image empty; the load refuses it
+  // An unreadable file leaves the image empty; the load refuses it.
+  const auto read = static_cast<ReadResult>(file.Read(name));
+  mayBeMemory = read == ReadResult::kRead || read == ReadResult::kNoMemory;
   std::string extension = GetExtension(name);
   ToLowerCase(extension);
   const bool kbi = extension == "kbi";
@@ -257,7 +412,11 @@ std::int32_t Engine::Write(const std::string& output, const RecipeVariant& varia
 void Engine::Report(const BatchItem& item) {
   if (!options_.onItemDone) return;
   std::lock_guard lock(reportMutex_);
-  options_.onItemDone(item);
+  try {
+    options_.onItemDone(item);
+  } catch (...) {
+    ++unreported_;
+  }
 }
 
 }  // namespace
@@ -270,11 +429,11 @@ std::uint64_t DefaultMemoryBudget() {
   return quarter != 0 ? std::min(kGiB, quarter) : kGiB;
 }
 
-void RunBatchSource(const NameSource& names, const BatchOptions& options) {
-  Engine(names, options).Run(options.workers != 0 ? options.workers : AvailableProcessors());
+std::size_t RunBatchSource(const NameSource& names, const BatchOptions& options) {
+  return Engine(names, options).Run(options.workers != 0 ? options.workers : AvailableProcessors());
 }
 
-void RunBatchNames(std::span<const std::string> names, const BatchOptions& options) {
+std::size_t RunBatchNames(std::span<const std::string> names, const BatchOptions& options) {
   std::size_t next = 0;
   NameSource source = [&](std::string& name) {
     if (next == names.size()) return false;
@@ -284,7 +443,7 @@ void RunBatchNames(std::span<const std::string> names, const BatchOptions& optio
   BatchOptions capped = options;
   const std::uint32_t workers = options.workers != 0 ? options.workers : AvailableProcessors();
   capped.workers = static_cast<std::uint32_t>(std::clamp<std::size_t>(names.size(), 1, workers));
-  RunBatchSource(source, capped);
+  return RunBatchSource(source, capped);
 }
 
 void RunBatch() {
@@ -292,7 +451,8 @@ void RunBatch() {
   if (!list.Open(kListFileName)) return;
   BatchOptions options;
   options.page = OutputCodePage();
-  RunBatchSource([&](std::string& name) { return list.Next(name); }, options);
+  // The batch tool reports nothing, a name it could not report included.
+  static_cast<void>(RunBatchSource([&](std::string& name) { return list.Next(name); }, options));
 }
 
 }  // namespace dusk

@@ -50,4 +50,9 @@ std::int32_t RecipePass::Write(std::string_view fileName, const RecipeVariant& v
   return tinted_.Save(std::string(fileName));
 }
 
+void RecipePass::Release() {
+  canvas_.Release();
+  tinted_.Release();
+}
+
 }  // namespace dusk

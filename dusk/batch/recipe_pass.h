@@ -20,6 +20,8 @@ class RecipePass {
   // std::bad_alloc when the tinted surface cannot be had.
   std::int32_t Write(std::string_view fileName, const RecipeVariant& variant,
                      const BatchRecipe& recipe);
+  // Frees both surfaces; the next SetPicture makes them again.
+  void Release();
 
  private:
   Surface canvas_;

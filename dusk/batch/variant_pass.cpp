@@ -88,4 +88,10 @@ std::int32_t VariantPass::Write(std::string_view fileName, GrayTint tint) {
   return FileImage::Write(fileName, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
+void VariantPass::Release() {
+  std::vector<std::uint8_t>().swap(gray_);
+  std::vector<std::uint8_t>().swap(file_);
+  covered_ = {};
+}
+
 }  // namespace dusk

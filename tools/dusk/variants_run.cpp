@@ -260,7 +260,8 @@ int VariantsRun::Run() {
     std::error_code error;
     fs::create_directories(platform::SystemName(args_.output), error);
     if (error) {
-      context_.Error() << args_.output << ": cannot create the folder: " << error.message() << "\n";
+      context_.Error() << Printable(args_.output)
+                       << ": cannot create the folder: " << error.message() << "\n";
       return kExitFailed;
     }
   }
@@ -268,11 +269,16 @@ int VariantsRun::Run() {
   options_.writeFailures = args_.blackForFailures;
   options_.onItemDone = [this](const BatchItem& item) { OnDone(item); };
   platform::KeepFreedMemoryForReuse();
-  RunBatchSource([this](std::string& name) { return Next(name); }, options_);
+  const std::size_t unreported =
+      RunBatchSource([this](std::string& name) { return Next(name); }, options_);
   progress_->Clear();
   const bool failed = Report(progress_->Seconds());
+  if (unreported != 0) {
+    context_.Error() << Count(unreported, "name") << " ended unreported: no memory to keep "
+                     << (unreported == 1 ? "its" : "their") << " result\n";
+  }
   if (interrupted_) return kExitInterrupted;
-  return failed ? kExitFailed : kExitOk;
+  return failed || unreported != 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace
