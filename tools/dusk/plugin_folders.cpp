@@ -41,7 +41,7 @@ std::vector<std::string> SplitPath(std::string_view text) {
 
 // A folder that does not exist is searched in vain, as PATH's are; only a
 // name that is there and is something else is a mistake.
-bool IsNoFolder(const std::string& name) {
+bool ExistsAsNonFolder(const std::string& name) {
   std::error_code error;
   const std::filesystem::file_status status =
       std::filesystem::status(platform::SystemName(name), error);
@@ -52,7 +52,7 @@ void FromCommandLine(const std::vector<std::string>& given) {
   std::vector<std::string> folders;
   for (const std::string& folder : given) {
     if (folder.empty()) continue;
-    if (IsNoFolder(folder))
+    if (ExistsAsNonFolder(folder))
       throw CLI::ValidationError("--plugins", "'" + folder + "' is not a folder");
     folders.push_back(folder);
   }

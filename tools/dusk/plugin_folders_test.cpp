@@ -75,6 +75,7 @@ class PluginFoldersCommandTest : public ::testing::Test {
 TEST_F(PluginFoldersCommandTest, InfoFindsThePluginWhereTheOptionOrTheEnvironmentSays) {
   const std::string plugins = At("plugins");
   const std::string empty = At("empty");
+  const std::string file = At("file.txt");
   const std::string envBoth = ":" + empty + "::" + plugins + ":";
   const struct Case {
     const char* what;
@@ -99,8 +100,7 @@ TEST_F(PluginFoldersCommandTest, InfoFindsThePluginWhereTheOptionOrTheEnvironmen
        true},
       {"DUSK_PLUGIN_PATH replaces spi/", "here", empty.c_str(), "", false},
       {"DUSK_PLUGIN_PATH empty is unset", "here", "", "", true},
-      {"DUSK_PLUGIN_PATH naming a file is no error", "elsewhere", At("file.txt").c_str(), "",
-       false},
+      {"DUSK_PLUGIN_PATH naming a file is no error", "elsewhere", file.c_str(), "", false},
       {"--plugins overrides DUSK_PLUGIN_PATH", "elsewhere", plugins.c_str(),
        "--plugins '" + empty + "'", false},
       {"--plugins over a DUSK_PLUGIN_PATH that has none", "elsewhere", empty.c_str(),
