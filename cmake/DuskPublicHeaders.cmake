@@ -17,6 +17,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/file/file.h
   dusk/file/file_results.h
   dusk/image/plugin_abi.h
+  dusk/image/plugin_folders.h
   dusk/platform/codepage.h
   dusk/platform/cpu.h
   dusk/platform/file.h

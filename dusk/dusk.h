@@ -7,6 +7,7 @@
 #include "dusk/blit/blit.h"
 #include "dusk/effects/effects.h"
 #include "dusk/file/file.h"
+#include "dusk/image/plugin_folders.h"
 #include "dusk/platform/machine.h"
 #include "dusk/surface/surface.h"
 #include "dusk/version.h"

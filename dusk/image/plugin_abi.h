@@ -5,10 +5,13 @@
  *
  * A plug-in is a shared library that exports three C functions, IsSupported,
  * GetPictureInfo and GetPicture, of the types below. The host looks for the
- * plug-in of a picture by the picture's file extension, letter case kept:
- * "title.ppm" is decoded by spi/ifppm.spi, "title.PPM" by spi/ifPPM.spi, both
- * below the folder that was current when the process first resolved a name.
- * A library that lacks one of the three exports is not used.
+ * plug-in of a picture by the picture's file extension, letter case kept, in
+ * each of its plug-in folders in turn (dusk/image/plugin_folders.h): by
+ * default "title.ppm" is decoded by spi/ifppm.spi, "title.PPM" by
+ * spi/ifPPM.spi, both below the folder that was current when the process
+ * first resolved a name. A library that lacks one of the three exports is
+ * not used; it, or a plug-in whose IsSupported refuses the file, leaves the
+ * file to the next folder's.
  *
  * The host always hands over the whole file in memory:
  *  - IsSupported gets a null name and the address of the file's first bytes;

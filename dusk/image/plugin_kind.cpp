@@ -1,15 +1,20 @@
 // The plug-in kind of ImageDecoder: a picture decoded by the plug-in library
-// named after the file's extension.
+// named after the file's extension, the first of the plug-in folders that
+// accepts it.
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "dusk/base/picture_size.h"
 #include "dusk/file/file.h"
+#include "dusk/file/path_internal.h"
 #include "dusk/image/image.h"
 #include "dusk/image/plugin_blocks.h"
 #include "dusk/image/plugin_calls.h"
+#include "dusk/image/plugin_folder_snapshot.h"
 
 namespace dusk {
 namespace {
@@ -22,6 +27,35 @@ std::int32_t Length(const FileImage* file) {
   return static_cast<std::int32_t>(file->GetContentSize());
 }
 
+// The plug-in for extension in folder, as NormalizePath gives every name; the
+// separator goes in only where the folder's last character is not one.
+std::string PluginName(const std::string& folder, const std::string& extension) {
+  return NormalizePath(FolderWithSeparator(folder) + "if" + extension + ".spi");
+}
+
+// A plug-in library with the entry points the decoder keeps.
+struct Plugin {
+  platform::Library library;
+  DuskGetPictureInfoFn* getPictureInfo = nullptr;
+  DuskGetPictureFn* getPicture = nullptr;
+};
+
+// The plug-in at name when it loads, has the three exports and accepts the
+// file whose first bytes are header; else an empty one, the library dropped
+// again with its local handle. Called under PluginCalls().
+Plugin OpenPlugin(const std::string& name, const void* header) {
+  Plugin plugin;
+  plugin.library = platform::Library::Load(name);
+  auto* isSupported = plugin.library.Find<DuskIsSupportedFn>("IsSupported");
+  plugin.getPictureInfo = plugin.library.Find<DuskGetPictureInfoFn>("GetPictureInfo");
+  plugin.getPicture = plugin.library.Find<DuskGetPictureFn>("GetPicture");
+  if (isSupported == nullptr || plugin.getPictureInfo == nullptr || plugin.getPicture == nullptr ||
+      isSupported(nullptr, header) == 0) {
+    return {};
+  }
+  return plugin;
+}
+
 }  // namespace
 
 std::mutex& PluginCalls() {
@@ -31,15 +65,6 @@ std::mutex& PluginCalls() {
 
 std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
   if (file == nullptr) return 1;
-  std::lock_guard lock(PluginCalls());
-  // Every failure below drops the library with this local handle: a decoder
-  // that did not take the file holds nothing.
-  platform::Library library =
-      platform::Library::Load(NormalizePath("spi/if" + file->GetExtension() + ".spi"));
-  auto* isSupported = library.Find<DuskIsSupportedFn>("IsSupported");
-  auto* getPictureInfo = library.Find<DuskGetPictureInfoFn>("GetPictureInfo");
-  auto* getPicture = library.Find<DuskGetPictureFn>("GetPicture");
-  if (isSupported == nullptr || getPictureInfo == nullptr || getPicture == nullptr) return 1;
   // The plug-in may read its header bytes from the content, and takes the
   // length as a signed 32-bit count.
   const std::uint32_t size = file->GetContentSize();
@@ -47,12 +72,22 @@ std::int32_t ImageDecoder::LoadPlugin(FileImage* file) {
       size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
     return 1;
   }
-  if (isSupported(nullptr, file->GetContent()) == 0) return 1;
-  plugin_ = std::move(library);
-  getPictureInfo_ = getPictureInfo;
-  getPicture_ = getPicture;
-  source_ = file;
-  return 0;
+  const PluginFolderSnapshot snapshot;
+  std::lock_guard lock(PluginCalls());
+  try {
+    for (const std::string& folder : snapshot.folders()) {
+      Plugin plugin = OpenPlugin(PluginName(folder, file->GetExtension()), file->GetContent());
+      if (!plugin.library.IsLoaded()) continue;
+      plugin_ = std::move(plugin.library);
+      getPictureInfo_ = plugin.getPictureInfo;
+      getPicture_ = plugin.getPicture;
+      source_ = file;
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    // No memory for a name: the folders left are not searched.
+  }
+  return 1;
 }
 
 // The size is decoded again from the file on every call. A plug-in that

@@ -44,6 +44,11 @@ inline constexpr std::uint64_t kMaxPictureLimit = std::uint64_t{1} << 32;
 // value is a usage error.
 void AddPictureLimit(CLI::App* sub);
 
+// --plugins DIR (repeatable) on sub, and DUSK_PLUGIN_PATH without it: the
+// library's plug-in folders, set as the command line is read; a name that
+// is there and is not a folder is a usage error.
+void AddPluginFolders(CLI::App* sub);
+
 void AddVariants(CLI::App& app, Context& context);
 void AddConvert(CLI::App& app, Context& context);
 void AddInfo(CLI::App& app, Context& context);

@@ -16,6 +16,10 @@ _dusk() {
   fi
   local options="--help"
   [[ $prev == --picture-limit ]] && return
+  if [[ $prev == --plugins ]]; then
+    COMPREPLY=($(compgen -d -- "$cur"))
+    return
+  fi
   case $sub in
     variants)
       case $prev in
@@ -28,9 +32,9 @@ _dusk() {
       options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
       options+=" --black-for-failures --no-clobber -q --quiet -v --verbose"
       options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names"
-      options+=" --picture-limit" ;;
-    convert) options+=" --compress -f --force --picture-limit" ;;
-    info) options+=" --json --picture-limit" ;;
+      options+=" --picture-limit --plugins" ;;
+    convert) options+=" --compress -f --force --picture-limit --plugins" ;;
+    info) options+=" --json --picture-limit --plugins" ;;
     pack) options+=" -x --extended" ;;
   esac
   if [[ $cur == -* ]]; then

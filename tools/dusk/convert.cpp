@@ -100,6 +100,7 @@ void AddConvert(CLI::App& app, Context& context) {
       ->type_name("");
   sub->add_flag("--compress", args->compress, "Compress a kbi file's pixels with LZSS");
   AddPictureLimit(sub);
+  AddPluginFolders(sub);
   sub->add_flag("-f,--force", args->force, "Overwrite OUT when it exists");
   sub->callback(
       [&context, args] { context.run = [&context, args] { return RunConvert(context, *args); }; });

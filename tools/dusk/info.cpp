@@ -107,6 +107,7 @@ void AddInfo(CLI::App& app, Context& context) {
       ->required()
       ->type_name("");
   AddPictureLimit(sub);
+  AddPluginFolders(sub);
   sub->add_flag("--json", args->json, "One JSON array of objects instead of lines");
   sub->callback([&context, args] { context.run = [args] { return RunInfo(*args); }; });
 }

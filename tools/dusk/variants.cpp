@@ -139,6 +139,7 @@ void AddVariants(CLI::App& app, Context& context) {
                   "{stem}_{variant}.{ext})")
       ->type_name("TEMPLATE");
   AddPictureLimit(sub);
+  AddPluginFolders(sub);
   sub->add_flag("--ascii-names", args->asciiNames,
                 "Call the default variants day, evening and night in the names (a_day.bmp)");
   CLI::Option* quiet =
