@@ -6,13 +6,14 @@
 # the cases of a set taking turns (starting with another case in each
 # repetition). A table per set gives the medians of wall and CPU time, the
 # ratios libvips / dusk, and the files' total bytes with dusk's over
-# libvips's. The floor is the decode alone: `dusk info` on every picture (it
-# loads each one whole), on one processor and spread over all with xargs.
+# libvips's. The floor is the decode alone (bench/batch_floor decode:
+# Surface::Load of every picture, one after the other), on one processor.
 # Before timing, the outputs of both are checked: the PNG files must decode
 # to the same pixels (Pillow), the bitmaps must be equal byte for byte.
 #
 #   bench/fit_throughput.sh [BUILD_DIR]        (default build/release)
 #
+# BUILD_DIR gives tools/dusk and bench/batch_floor.
 # Environment: SIZE (default 1920x1080), NAMES (pictures, default 30), LEVELS
 # (default "default 1 6"; "default" passes no level to either, which is 6 for
 # both), BMP (1 to add the bitmap set, default 1), REPS (default 5), ONE_CPU
@@ -34,6 +35,7 @@ bmp=${BMP:-1}
 reps=${REPS:-5}
 one_cpu=${ONE_CPU:-0}
 dusk=$build/tools/dusk
+floor=$build/bench/batch_floor
 cpus=$(nproc)
 variants=(day evening night)
 
@@ -46,7 +48,9 @@ die() {
 for tool in /usr/bin/time taskset cc pkg-config; do
   command -v "$tool" >/dev/null || die "needs $tool"
 done
-[[ -x $dusk ]] || die "needs $dusk: build with 'cmake --preset release && cmake --build build/release'"
+for program in "$dusk" "$floor"; do
+  [[ -x $program ]] || die "needs $program: build with 'cmake --preset release && cmake --build build/release'"
+done
 pkg-config --exists vips || die "needs libvips (Debian: libvips-dev)"
 python=""
 for candidate in python3 /usr/bin/python3; do
@@ -81,10 +85,10 @@ case_command() {
   local set=$1 c=$2
   local pin=() job=()
   [[ $c == *-1 ]] && pin=(taskset -c "$one_cpu")
-  case $c in
-    floor-1) cmd=("${pin[@]}" "$dusk" info "${list[@]}"); return ;;
-    floor-all) cmd=(xargs -a back.lst -n 2 -P "$cpus" "$dusk" info); return ;;
-  esac
+  if [[ $c == floor ]]; then
+    cmd=(taskset -c "$one_cpu" "$floor" decode)
+    return
+  fi
   if [[ $set == bmp ]]; then
     job=(--format bmp)
     vjob=(fit bmp)
@@ -222,10 +226,10 @@ for set in "${sets[@]}"; do
   cases=(dusk-all vips-all)
   [[ $one_cpu != none ]] && cases+=(dusk-1 vips-1)
   # The floor once, beside the bitmaps (or the last set).
-  [[ $set == "${sets[-1]}" ]] && cases+=(floor-all) && [[ $one_cpu != none ]] && cases+=(floor-1)
+  [[ $set == "${sets[-1]}" && $one_cpu != none ]] && cases+=(floor)
   measure "$set" "${cases[@]}"
-  [[ -n ${mw[floor-all]:-} ]] && printf 'floor (decode alone): all processors %s s, one processor %s s\n' \
-    "${mw[floor-all]}" "${mw[floor-1]:--}"
+  [[ -n ${mw[floor]:-} ]] && printf 'floor (decode alone) on one processor %s s, over %d processors %s s\n' \
+    "${mw[floor]}" "$cpus" "$(awk -v f="${mw[floor]}" -v n="$cpus" 'BEGIN { printf "%.3f", f / n }')"
 done
 printf '\n== medians of wall seconds; ratios libvips / dusk; bytes dusk / libvips\n'
 printf '%-12s %8s %8s %8s %8s %8s %8s %7s\n' set dusk-all vips-all ratio dusk-1 vips-1 ratio bytes

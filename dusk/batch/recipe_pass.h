@@ -1,6 +1,7 @@
 // The general path of a recipe: the picture on a canvas surface (Create and
-// Blt), then each variant tinted per pixel into a second surface and saved in
-// the recipe's format. Both surfaces are kept from one picture to the next.
+// Blt), then each variant's file, its pixels tinted as the rows of a bitmap
+// or PNG file are packed, or tinted into a second surface for a kbi file.
+// Both surfaces are kept from one picture to the next.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class RecipePass {
   // clips. Throws std::bad_alloc when the canvas cannot be had.
   void SetPicture(const Surface& source, Size size, std::int32_t x, std::int32_t y);
   // Writes the canvas as \p variant makes it; a SaveResult value. Throws
-  // std::bad_alloc when the tinted surface cannot be had.
+  // std::bad_alloc when a kbi file's tinted surface cannot be had.
   std::int32_t Write(std::string_view fileName, const RecipeVariant& variant,
                      const BatchRecipe& recipe);
 
