@@ -23,29 +23,22 @@ constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t
 
 }  // namespace
 
-std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std::int32_t level) {
-  const SurfaceImpl* impl = surface.GetImpl();
-  if (impl == nullptr || impl->GetPixels() == nullptr) return Code(SaveResult::kSaved);
-  const Rect size = impl->SizeRect();
-  const Pixel32* pixels = impl->GetPixels();
-  const std::size_t width = static_cast<std::size_t>(size.right);
-  return WritePng24(fileName, size.right, size.bottom, level,
-                    [&](std::int32_t y, std::uint8_t* rgb) {
-                      const Pixel32* p = pixels + std::size_t(y) * width;
-                      for (std::size_t x = 0; x < width; ++x) {
-                        rgb[3 * x] = static_cast<std::uint8_t>(p[x] >> 16);
-                        rgb[3 * x + 1] = static_cast<std::uint8_t>(p[x] >> 8);
-                        rgb[3 * x + 2] = static_cast<std::uint8_t>(p[x]);
-                      }
-                    });
+// libdeflate's levels 1-9 are made to match zlib's, so a level keeps the
+// meaning it had with zlib; its slower 10-12 are not used.
+std::int32_t DeflateLevel(std::int32_t level) {
+  constexpr std::int32_t kDefault = 6;
+  if (level == -1) return kDefault;
+  return level >= 0 && level <= 9 ? level : -2;
 }
 
 #ifdef _WIN32
 
-std::int32_t DeflateLevel(std::int32_t) { return -2; }
-
 std::int32_t WritePng24(std::string_view, std::int32_t, std::int32_t, std::int32_t,
                         const PngRowSource&) {
+  return Code(SaveResult::kNoPngEncoder);
+}
+
+std::int32_t WriteRgbPng(const Surface&, std::string_view, std::int32_t) {
   return Code(SaveResult::kNoPngEncoder);
 }
 
@@ -114,14 +107,6 @@ void FilterRows(std::size_t rowBytes, std::int32_t height, const PngRowSource& r
 
 }  // namespace
 
-// libdeflate's levels 1-9 are made to match zlib's, so a level keeps the
-// meaning it had with zlib; its slower 10-12 are not used.
-std::int32_t DeflateLevel(std::int32_t level) {
-  constexpr std::int32_t kDefault = 6;
-  if (level == -1) return kDefault;
-  return level >= 0 && level <= 9 ? level : -2;
-}
-
 std::int32_t WritePng24(std::string_view fileName, std::int32_t width, std::int32_t height,
                         std::int32_t level, const PngRowSource& row) {
   if (width <= 0 || height <= 0) return Code(SaveResult::kCannotCreate);
@@ -154,6 +139,23 @@ std::int32_t WritePng24(std::string_view fileName, std::int32_t width, std::int3
   std::uint8_t* end = FinishChunk(file.get() + kIdatData - 8, "IDAT", compressed);
   FinishChunk(end, "IEND", 0);
   return FileImage::Write(fileName, file.get(), static_cast<std::uint32_t>(fileSize));
+}
+
+std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std::int32_t level) {
+  const SurfaceImpl* impl = surface.GetImpl();
+  if (impl == nullptr || impl->GetPixels() == nullptr) return Code(SaveResult::kSaved);
+  const Rect size = impl->SizeRect();
+  const Pixel32* pixels = impl->GetPixels();
+  const std::size_t width = static_cast<std::size_t>(size.right);
+  return WritePng24(fileName, size.right, size.bottom, level,
+                    [&](std::int32_t y, std::uint8_t* rgb) {
+                      const Pixel32* p = pixels + std::size_t(y) * width;
+                      for (std::size_t x = 0; x < width; ++x) {
+                        rgb[3 * x] = static_cast<std::uint8_t>(p[x] >> 16);
+                        rgb[3 * x + 1] = static_cast<std::uint8_t>(p[x] >> 8);
+                        rgb[3 * x + 2] = static_cast<std::uint8_t>(p[x]);
+                      }
+                    });
 }
 
 #endif
