@@ -98,7 +98,7 @@ bool DecodesToPicture(const std::string& path) {
   const Pixel32* a = back.GetImpl()->GetPixels();
   const Pixel32* b = DayPicture().GetImpl()->GetPixels();
   for (std::size_t i = 0; i < std::size_t{kW} * kH; ++i) {
-    if ((a[i] | 0xFF000000u) != b[i]) return false;
+    if (((a[i] ^ b[i]) & 0x00FFFFFFu) != 0) return false;
   }
   return true;
 }
