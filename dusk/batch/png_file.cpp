@@ -79,8 +79,8 @@ void PutIhdr(std::uint8_t* chunk, std::int32_t width, std::int32_t height) {
   std::uint8_t* data = chunk + 8;
   PutBe32(data, static_cast<std::uint32_t>(width));
   PutBe32(data + 4, static_cast<std::uint32_t>(height));
-  const std::uint8_t rest[5] = {8, 2, 0, 0,
-                                0};  // 8 bits, truecolour, deflate, filter 0, no interlace
+  // 8 bits, truecolour, deflate, filter method 0, not interlaced.
+  const std::uint8_t rest[5] = {8, 2, 0, 0, 0};
   std::memcpy(data + 8, rest, sizeof rest);
   FinishChunk(chunk, "IHDR", kIhdrSize);
 }
