@@ -1,5 +1,6 @@
 #include "dusk/batch/recipe_pass.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -43,6 +44,17 @@ class VariantColours {
     return bySum_[((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)];
   }
 
+  // The colours of count pixels.
+  void Tint(const Pixel32* p, std::size_t count, Pixel32* out) const {
+    if (saturation_ != 0) {
+      for (std::size_t i = 0; i < count; ++i) out[i] = SaturatedTint(p[i], tint_, saturation_);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = bySum_[((p[i] >> 16) & 0xFF) + ((p[i] >> 8) & 0xFF) + (p[i] & 0xFF)];
+    }
+  }
+
  private:
   GrayTint tint_;
   std::uint32_t saturation_;
@@ -81,21 +93,22 @@ std::int32_t RecipePass::Write(std::string_view fileName, const RecipeVariant& v
                           }
                         });
     case OutputFormat::kBmp:
+      // Tinted a stretch at a time into a block on the stack, then packed.
       return WriteBmp24(fileName, width, height, [&](std::int32_t y, std::uint8_t* bgr) {
+        constexpr std::size_t kStretch = 256;
+        Pixel32 tinted[kStretch];
         const Pixel32* p = from + std::size_t(y) * w;
-        for (std::size_t x = 0; x < w; ++x, bgr += 3) {
-          const Pixel32 c = colours(p[x]);
-          bgr[0] = static_cast<std::uint8_t>(c);
-          bgr[1] = static_cast<std::uint8_t>(c >> 8);
-          bgr[2] = static_cast<std::uint8_t>(c >> 16);
+        for (std::size_t x = 0; x < w; x += kStretch) {
+          const std::size_t n = std::min(kStretch, w - x);
+          colours.Tint(p + x, n, tinted);
+          PackPixelsAsBgr(tinted, static_cast<std::int32_t>(n), bgr + 3 * x);
         }
       });
     case OutputFormat::kKbi:
       break;
   }
   Fit(tinted_, {width, height});
-  Pixel32* to = tinted_.GetImpl()->GetPixels();
-  for (std::size_t i = 0; i < w * std::size_t(height); ++i) to[i] = colours(from[i]);
+  colours.Tint(from, w * std::size_t(height), tinted_.GetImpl()->GetPixels());
   return tinted_.SaveKbi(fileName);
 }
 
