@@ -3,6 +3,8 @@
 // three output files' bytes (a 640 x 480 24-bit bitmap each) with plain write
 // calls, one name after the other on one thread. What the batch tool does on
 // top of this (the canvas, the gray tint, the bitmap rows) is its own cost.
+// `batch_floor decode` decodes alone and writes nothing (the floor of
+// bench/fit_throughput.sh).
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,7 +47,8 @@ void WriteFile(const std::string& name, const std::vector<unsigned char>& bytes)
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool write = !(argc == 2 && std::string(argv[1]) == "decode");
   // The batch tool's own memory settings, so that only its extra work differs.
   dusk::platform::KeepFreedMemoryForReuse();
   std::ifstream list("back.lst", std::ios::binary);
@@ -55,6 +58,7 @@ int main() {
   while (list >> name) {
     dusk::Surface picture;
     picture.Load(name, false);
+    if (!write) continue;
     const std::string stem = name.substr(0, name.find('.'));
     for (const char* suffix : kSuffixes) WriteFile(stem + suffix, bytes);
   }

@@ -79,3 +79,35 @@ function(dusk_add_layer folder)
   endif()
   target_sources(dusk PRIVATE $<TARGET_OBJECTS:${target}>)
 endfunction()
+
+# dusk_system_library(TARGET LAYER folder PKG_MODULE module | FIND_PACKAGE name LIBS flags)
+# A system library the layer of dusk/FOLDER uses: found here, linked by that
+# layer and the library, and written into the package files, so that
+# consumers of the installed static library find the same one
+# (duskConfig.cmake: the same call; dusk.pc: its module, or its flags).
+# Global, as the tests and fuzz targets use it too (the decoders' libraries
+# encode test pictures).
+function(dusk_system_library target)
+  cmake_parse_arguments(C "" "LAYER;PKG_MODULE;FIND_PACKAGE;LIBS" "" ${ARGN})
+  if(C_PKG_MODULE)
+    string(REPLACE "PkgConfig::" "" prefix ${target})
+    pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET GLOBAL ${C_PKG_MODULE})
+    set(find "pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${C_PKG_MODULE})")
+    set(pc_property DUSK_PC_REQUIRES)
+    set(pc_entry ${C_PKG_MODULE})
+  else()
+    find_package(${C_FIND_PACKAGE} REQUIRED)
+    set_target_properties(${target} PROPERTIES IMPORTED_GLOBAL TRUE)
+    set(find "find_dependency(${C_FIND_PACKAGE})")
+    set(pc_property DUSK_PC_LIBS_PRIVATE)
+    set(pc_entry ${C_LIBS})
+  endif()
+  get_target_property(pc dusk ${pc_property})
+  if(pc)
+    set(pc_entry "${pc} ${pc_entry}")
+  endif()
+  set_property(TARGET dusk PROPERTY ${pc_property} "${pc_entry}")
+  set_property(TARGET dusk APPEND PROPERTY DUSK_CONFIG_DEPENDENCIES "${find}")
+  target_link_libraries(dusk_${C_LAYER} PRIVATE ${target})
+  target_link_libraries(dusk PRIVATE ${target})
+endfunction()

@@ -20,8 +20,8 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/dusk/version.h
 
 install(EXPORT duskTargets NAMESPACE dusk::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dusk)
-# The decoders' libraries, found as the build found them
-# (dusk_codec_library in dusk/image/codecs).
+# The system libraries (the decoders', libdeflate), found as the build found them
+# (dusk_system_library in cmake/DuskHelpers.cmake).
 get_target_property(DUSK_CONFIG_DEPENDENCIES dusk DUSK_CONFIG_DEPENDENCIES)
 if(NOT DUSK_CONFIG_DEPENDENCIES)
   set(DUSK_CONFIG_DEPENDENCIES "")

@@ -20,9 +20,10 @@ windows=0
 for group in "$@"; do
   case "$group" in
     run)
-      # The library decodes JPEG, PNG and GIF with the system's libraries.
+      # The library decodes JPEG, PNG and GIF with the system's libraries;
+      # the batch engine compresses its PNG files with libdeflate.
       packages+=(cmake ninja-build g++ pkg-config libturbojpeg0-dev libjpeg62-turbo-dev libspng-dev
-                 libgif-dev) ;;
+                 libgif-dev libdeflate-dev) ;;
     test)
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcli11-dev)
       # GNU parallel runs the dusk command's shards in its tests; the

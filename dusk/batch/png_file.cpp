@@ -1,71 +1,161 @@
-// The recipe's PNG files: libspng's encoder with a compression level, which
-// Surface::SavePng leaves at the encoder's own.
-#include <cstdlib>
-#include <memory>
-#include <vector>
+// The PNG files are built whole in memory: the filtered rows, compressed in
+// one call (libdeflate is fastest on a whole buffer, and its output is then
+// one IDAT chunk), and the chunks around them.
+#include "dusk/batch/png_file.h"
 
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "dusk/base/alloc.h"
 #include "dusk/batch/recipe_pass.h"
 #include "dusk/file/file.h"
 #include "dusk/surface/surface_results.h"
 
 #ifndef _WIN32
-#include <spng.h>
+#include <libdeflate.h>
 #endif
 
 namespace dusk {
+namespace {
+
+constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t>(result); }
+
+}  // namespace
+
+// libdeflate's levels 1-9 are made to match zlib's, so a level keeps the
+// meaning it had with zlib; its slower 10-12 are not used.
+std::int32_t DeflateLevel(std::int32_t level) {
+  constexpr std::int32_t kDefault = 6;
+  if (level == -1) return kDefault;
+  return level >= 0 && level <= 9 ? level : -2;
+}
 
 #ifdef _WIN32
 
+std::int32_t WritePng24(std::string_view, std::int32_t, std::int32_t, std::int32_t,
+                        const PngRowSource&) {
+  return Code(SaveResult::kNoPngEncoder);
+}
+
 std::int32_t WriteRgbPng(const Surface&, std::string_view, std::int32_t) {
-  return static_cast<std::int32_t>(SaveResult::kNoPngEncoder);
+  return Code(SaveResult::kNoPngEncoder);
 }
 
 #else
 
 namespace {
 
-struct ContextFree {
-  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Each chunk: its length, its type, its data, the CRC of type and data.
+constexpr std::size_t kChunkFrame = 12;
+constexpr std::size_t kIhdrSize = 13;
+constexpr std::size_t kIdatData = sizeof kSignature + kChunkFrame + kIhdrSize + 8;
+constexpr std::size_t kFileFrame = kIdatData + 4 + kChunkFrame;  // IDAT's CRC, then IEND
+constexpr std::uint8_t kFilterUp = 2;
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
-struct BufferFree {
-  void operator()(void* buffer) const { std::free(buffer); }
-};
+
+void PutBe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// A chunk of \p length data bytes already in place after its 8-byte head at
+// \p chunk: fills in the length, the type and the CRC; returns its end.
+std::uint8_t* FinishChunk(std::uint8_t* chunk, const char (&type)[5], std::size_t length) {
+  PutBe32(chunk, static_cast<std::uint32_t>(length));
+  std::memcpy(chunk + 4, type, 4);
+  std::uint8_t* end = chunk + 8 + length;
+  PutBe32(end, libdeflate_crc32(0, chunk + 4, length + 4));
+  return end + 4;
+}
+
+void PutIhdr(std::uint8_t* chunk, std::int32_t width, std::int32_t height) {
+  std::uint8_t* data = chunk + 8;
+  PutBe32(data, static_cast<std::uint32_t>(width));
+  PutBe32(data + 4, static_cast<std::uint32_t>(height));
+  // 8 bits, truecolour, deflate, filter method 0, not interlaced.
+  const std::uint8_t rest[5] = {8, 2, 0, 0, 0};
+  std::memcpy(data + 8, rest, sizeof rest);
+  FinishChunk(chunk, "IHDR", kIhdrSize);
+}
+
+// Up (each byte less the one above it): on these photographs' gray tints it
+// gives smaller files than Sub, Average, Paeth and the per-row choice by the
+// least sum of absolute differences, and costs least; the first row is
+// filtered against a row of zeros, so it is stored as it is.
+void FilterRows(std::size_t rowBytes, std::int32_t height, const PngRowSource& row,
+                std::uint8_t* rows, std::uint8_t* out) {
+  std::uint8_t* above = rows;
+  std::uint8_t* current = rows + rowBytes;
+  std::memset(above, 0, rowBytes);
+  for (std::int32_t y = 0; y < height; ++y) {
+    row(y, current);
+    *out++ = kFilterUp;
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      out[i] = static_cast<std::uint8_t>(current[i] - above[i]);
+    }
+    out += rowBytes;
+    std::swap(above, current);
+  }
+}
 
 }  // namespace
 
+std::int32_t WritePng24(std::string_view fileName, std::int32_t width, std::int32_t height,
+                        std::int32_t level, const PngRowSource& row) {
+  if (width <= 0 || height <= 0) return Code(SaveResult::kCannotCreate);
+  const std::int32_t deflateLevel = DeflateLevel(level);
+  if (deflateLevel < 0) return Code(SaveResult::kNoMemory);
+  // The filtered rows: a filter byte and 3 bytes a pixel each.
+  constexpr std::uint64_t kMaxFile = std::numeric_limits<std::int32_t>::max();
+  const std::uint64_t rowBytes = 3 * std::uint64_t(width);
+  if (rowBytes + 1 > kMaxFile / std::uint64_t(height)) return Code(SaveResult::kCannotCreate);
+  const std::size_t filteredSize = static_cast<std::size_t>((rowBytes + 1) * std::uint64_t(height));
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+      libdeflate_alloc_compressor(deflateLevel));
+  if (!compressor) return Code(SaveResult::kNoMemory);
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+  if (bound > std::numeric_limits<std::size_t>::max() - kFileFrame) {
+    return Code(SaveResult::kNoMemory);
+  }
+  const auto rows = platform::TryAllocArray<std::uint8_t>(2 * static_cast<std::size_t>(rowBytes));
+  const auto filtered = platform::TryAllocArray<std::uint8_t>(filteredSize);
+  const auto file = platform::TryAllocArray<std::uint8_t>(bound + kFileFrame);
+  if (!rows || !filtered || !file) return Code(SaveResult::kNoMemory);
+  FilterRows(static_cast<std::size_t>(rowBytes), height, row, rows.get(), filtered.get());
+  const std::size_t compressed = libdeflate_zlib_compress(
+      compressor.get(), filtered.get(), filteredSize, file.get() + kIdatData, bound);
+  if (compressed == 0) return Code(SaveResult::kNoMemory);
+  const std::size_t fileSize = compressed + kFileFrame;
+  if (fileSize > kMaxFile) return Code(SaveResult::kCannotCreate);
+  std::memcpy(file.get(), kSignature, sizeof kSignature);
+  PutIhdr(file.get() + sizeof kSignature, width, height);
+  std::uint8_t* end = FinishChunk(file.get() + kIdatData - 8, "IDAT", compressed);
+  FinishChunk(end, "IEND", 0);
+  return FileImage::Write(fileName, file.get(), static_cast<std::uint32_t>(fileSize));
+}
+
 std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std::int32_t level) {
   const SurfaceImpl* impl = surface.GetImpl();
-  if (impl == nullptr || impl->GetPixels() == nullptr) return 0;
+  if (impl == nullptr || impl->GetPixels() == nullptr) return Code(SaveResult::kSaved);
   const Rect size = impl->SizeRect();
-  const std::size_t count = std::size_t(size.right) * std::size_t(size.bottom);
-  std::vector<std::uint8_t> rgb(3 * count);
   const Pixel32* pixels = impl->GetPixels();
-  for (std::size_t i = 0; i < count; ++i) {
-    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
-  }
-  const auto noMemory = static_cast<std::int32_t>(SaveResult::kNoMemory);
-  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return noMemory;
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<std::uint32_t>(size.right);
-  ihdr.height = static_cast<std::uint32_t>(size.bottom);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  if (spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0 ||
-      (level >= 0 && spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level) != 0) ||
-      spng_set_ihdr(ctx.get(), &ihdr) != 0 ||
-      spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) !=
-          0) {
-    return noMemory;
-  }
-  std::size_t bytes = 0;
-  int error = 0;
-  const std::unique_ptr<void, BufferFree> buffer(spng_get_png_buffer(ctx.get(), &bytes, &error));
-  if (!buffer || error != 0) return noMemory;
-  return FileImage::Write(fileName, static_cast<const std::uint8_t*>(buffer.get()),
-                          static_cast<std::uint32_t>(bytes));
+  const std::size_t width = static_cast<std::size_t>(size.right);
+  return WritePng24(fileName, size.right, size.bottom, level,
+                    [&](std::int32_t y, std::uint8_t* rgb) {
+                      const Pixel32* p = pixels + std::size_t(y) * width;
+                      for (std::size_t x = 0; x < width; ++x) {
+                        rgb[3 * x] = static_cast<std::uint8_t>(p[x] >> 16);
+                        rgb[3 * x + 1] = static_cast<std::uint8_t>(p[x] >> 8);
+                        rgb[3 * x + 2] = static_cast<std::uint8_t>(p[x]);
+                      }
+                    });
 }
 
 #endif

@@ -29,7 +29,7 @@ enum class Placement : std::uint8_t {
 /// The kind of file each variant is written as.
 enum class OutputFormat : std::uint8_t {
   kBmp,  ///< 24-bit bottom-up bitmap, as Surface::Save writes it.
-  kPng,  ///< 8-bit RGB PNG with libspng's encoder (none on Windows).
+  kPng,  ///< 8-bit RGB PNG, compressed with libdeflate (none on Windows).
   kKbi,  ///< Raw kbi, as Surface::SaveKbi writes it, every alpha 255.
 };
 
@@ -59,7 +59,10 @@ struct BatchRecipe {
   bool fit = false;
   Placement place = Placement::kTopLeft;     ///< Where the picture goes.
   OutputFormat format = OutputFormat::kBmp;  ///< The kind of file of every variant.
-  std::int32_t pngLevel = -1;  ///< 0-9, zlib's compression level; -1 the encoder's own.
+  /// 0-9, the PNG files' compression level: libdeflate's level of that
+  /// number, which it makes to match zlib's; -1 the encoder's own,
+  /// libdeflate's default 6 (zlib's default too).
+  std::int32_t pngLevel = -1;
   /// The variants in the order their files are written. Empty: the day,
   /// evening and night variants (kVariants), with suffixes in the run's
   /// code page and the format's extension (DefaultVariants).

@@ -1,6 +1,7 @@
 // The general path of a recipe: the picture on a canvas surface (Create and
-// Blt), then each variant tinted per pixel into a second surface and saved in
-// the recipe's format. Both surfaces are kept from one picture to the next.
+// Blt), then each variant's file, its pixels tinted as the rows of a bitmap
+// or PNG file are packed, or tinted into a second surface for a kbi file.
+// Both surfaces are kept from one picture to the next.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class RecipePass {
   // clips. Throws std::bad_alloc when the canvas cannot be had.
   void SetPicture(const Surface& source, Size size, std::int32_t x, std::int32_t y);
   // Writes the canvas as \p variant makes it; a SaveResult value. Throws
-  // std::bad_alloc when the tinted surface cannot be had.
+  // std::bad_alloc when a kbi file's tinted surface cannot be had.
   std::int32_t Write(std::string_view fileName, const RecipeVariant& variant,
                      const BatchRecipe& recipe);
   // Frees both surfaces; the next SetPicture makes them again.
@@ -28,9 +29,10 @@ class RecipePass {
   Surface tinted_;
 };
 
-// The whole surface as an 8-bit RGB PNG at zlib level \p level (-1: the
-// encoder's own), alpha dropped; a SaveResult value (5 on Windows, which has
-// no PNG encoder).
+// The whole surface as an 8-bit RGB PNG at level \p level, 0-9 or -1 (the
+// encoder's own) as WritePng24 takes it (png_file.h), alpha dropped; a
+// SaveResult value (0 and no file for an empty surface; 5 on Windows, which
+// has no PNG encoder).
 std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std::int32_t level);
 
 }  // namespace dusk

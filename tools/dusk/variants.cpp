@@ -132,7 +132,8 @@ void AddVariants(CLI::App& app, Context& context) {
   sub->add_option("--format", args->format, "The files written (default: bmp)")
       ->type_name("bmp|png|kbi");
   sub->add_option("--png-level", args->pngLevel,
-                  "zlib's compression level of PNG files, 0 to 9 (default: the encoder's)")
+                  "The compression level of PNG files, 0 to 9 as zlib counts them "
+                  "(default: the encoder's, 6)")
       ->type_name("0..9");
   sub->add_option("--suffix-template", args->suffixTemplate,
                   "The output names: {stem} first, {variant} once, .{ext} last (default: "
