@@ -23,12 +23,17 @@ constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t
 
 }  // namespace
 
-// libdeflate's levels 1-9 are made to match zlib's, so a level keeps the
-// meaning it had with zlib; its slower 10-12 are not used.
+// libdeflate's levels are made to compress as zlib's of the same number do,
+// but on the rows this writer filters its 8 and 9 take two to three times
+// zlib's time for files a tenth smaller, and its 2 and 7 gain little over 1
+// and 6. So each level takes the fastest libdeflate level whose files are no
+// larger than zlib's at that level: a higher level is never slower for
+// nothing, and no level is slower than zlib's.
 std::int32_t DeflateLevel(std::int32_t level) {
+  constexpr std::int32_t kLevels[] = {0, 1, 1, 3, 4, 5, 6, 6, 7, 7};
   constexpr std::int32_t kDefault = 6;
   if (level == -1) return kDefault;
-  return level >= 0 && level <= 9 ? level : -2;
+  return level >= 0 && level <= 9 ? kLevels[level] : -2;
 }
 
 #ifdef _WIN32

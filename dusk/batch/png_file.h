@@ -13,9 +13,10 @@ namespace dusk {
 // counted from the top.
 using PngRowSource = std::function<void(std::int32_t y, std::uint8_t* rgb)>;
 
-// libdeflate's level (of its 0-12) for a recipe's level: 0-9 the same
-// number, -1 (the encoder's own) libdeflate's default, 6, which is zlib's
-// default too; -2 for any other value.
+// libdeflate's level (of its 0-12) for a recipe's level: for 0-9, 0, 1, 1,
+// 3, 4, 5, 6, 6, 7 and 7, the fastest whose files are no larger than zlib's at
+// the recipe's level; -1 (the encoder's own) 6, zlib's default too; -2 for
+// any other value.
 std::int32_t DeflateLevel(std::int32_t level);
 
 // A width x height PNG of the rows row gives, at recipe level \p level; a

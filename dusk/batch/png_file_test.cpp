@@ -146,8 +146,12 @@ TEST(PngFileTest, FilesDecodeToTheSurfaceAtEveryLevel) {
 }
 
 // The level reaches the compressor: 0 stores every filtered byte, 1 and 9
-// shrink a smooth picture, 9 no less than 1, and -1 is 6.
+// shrink a smooth picture, 9 no less than 1, and -1 is 6. The levels taken
+// for libdeflate's are the table's.
 TEST(PngFileTest, TheLevelIsTheCompressors) {
+  const std::int32_t taken[] = {0, 1, 1, 3, 4, 5, 6, 6, 7, 7};
+  for (std::int32_t level = 0; level <= 9; ++level) EXPECT_EQ(DeflateLevel(level), taken[level]);
+  EXPECT_EQ(DeflateLevel(-1), 6);
   Surface s;
   testing::Fill(s, 640, 480, Smooth);
   std::vector<Bytes> files;
