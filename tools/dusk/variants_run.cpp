@@ -19,6 +19,7 @@
 #include "tools/dusk/output_names.h"
 #include "tools/dusk/progress.h"
 #include "tools/dusk/shard.h"
+#include "tools/dusk/sheet.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -56,6 +57,11 @@ class VariantsRun {
   void OnDone(const BatchItem& item);
   std::string Reason(std::size_t index, const BatchItem& item) const;
   bool Report(double seconds) const;
+  bool InSheet(std::size_t index) const {
+    return plan_[index] != Plan::kOtherShard && plan_[index] != Plan::kVariant;
+  }
+  bool RefuseSheet();
+  bool WriteSheet() const;
 
   const Context& context_;
   const VariantsArgs& args_;
@@ -78,6 +84,7 @@ class VariantsRun {
   bool interrupted_ = false;
   std::string lastFolder_;
   std::optional<Progress> progress_;
+  std::optional<SheetLayout> sheet_;
 };
 
 VariantsRun::VariantsRun(const Context& context, const VariantsArgs& args, const NameStore& names,
@@ -254,7 +261,7 @@ bool VariantsRun::Report(double seconds) const {
 }
 
 int VariantsRun::Run() {
-  if (RefuseCollisions()) return kExitFailed;
+  if (RefuseCollisions() || RefuseSheet()) return kExitFailed;
   if (!args_.output.empty()) {
     std::error_code error;
     fs::create_directories(platform::SystemName(args_.output), error);
@@ -263,6 +270,10 @@ int VariantsRun::Run() {
       return kExitFailed;
     }
   }
+  if (sheet_ && !CanPutFileAt(args_.sheet)) {
+    context_.Error() << "--sheet " << args_.sheet << ": cannot be written there; nothing written\n";
+    return kExitFailed;
+  }
   options_.workers = static_cast<std::uint32_t>(std::clamp<std::size_t>(toRun_, 1, jobs_));
   options_.writeFailures = args_.blackForFailures;
   options_.onItemDone = [this](const BatchItem& item) { OnDone(item); };
@@ -270,8 +281,83 @@ int VariantsRun::Run() {
   RunBatchSource([this](std::string& name) { return Next(name); }, options_);
   progress_->Clear();
   const bool failed = Report(progress_->Seconds());
-  if (interrupted_) return kExitInterrupted;
-  return failed ? kExitFailed : kExitOk;
+  if (interrupted_) {
+    if (sheet_) context_.Error() << args_.sheet << ": no contact sheet written\n";
+    return kExitInterrupted;
+  }
+  const bool sheetFailed = sheet_ && !WriteSheet();
+  return failed || sheetFailed ? kExitFailed : kExitOk;
+}
+
+// The sheet is checked whole before the run: its size, and that it is
+// none of the files the run (or another shard of it) reads or writes.
+bool VariantsRun::RefuseSheet() {
+  if (args_.sheet.empty()) return false;
+  const std::string problem = SheetPathProblem(args_.sheet, args_.output);
+  if (!problem.empty()) {
+    context_.Error() << "--sheet " << args_.sheet << ": " << problem << "; nothing written\n";
+    return true;
+  }
+  const std::string key = CollisionKey(args_.sheet);
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    rows += InSheet(i);
+    if (plan_[i] != Plan::kRun && plan_[i] != Plan::kOtherShard) continue;
+    bool same = CollisionKey(names_[i]) == key;
+    for (const RecipeVariant& variant : options_.recipe.variants) {
+      same = same || CollisionKey(StemOfName(i) + variant.suffix) == key;
+    }
+    if (same) {
+      context_.Error() << "--sheet " << args_.sheet << ": is " << names_[i]
+                       << " or one of its outputs; nothing written\n";
+      return true;
+    }
+  }
+  sheet_ = LayOutSheet(options_.recipe.canvas, *ParseSheetHeight(args_.sheetHeight),
+                       options_.recipe.variants.size() + 1, rows);
+  if (!sheet_) {
+    context_.Error() << "--sheet " << args_.sheet << ": a sheet of " << Count(rows, "name")
+                     << " would pass the picture limit (" << PictureLimit()
+                     << " pixels); take fewer names (--shard), a lower --sheet-height or a "
+                        "larger --picture-limit; nothing written\n";
+    return true;
+  }
+  return false;
+}
+
+// Made from the files the run left, one name at a time: only the sheet and
+// one picture are held.
+bool VariantsRun::WriteSheet() const {
+  std::vector<bool> failed(names_.size());
+  for (const Failure& failure : failures_) failed[failure.index] = true;
+  ContactSheet sheet(*sheet_, options_.recipe);
+  if (!sheet.Start()) {
+    context_.Error() << args_.sheet << ": no memory for the contact sheet\n";
+    return false;
+  }
+  std::int32_t row = 0;
+  std::size_t blank = 0;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (!InSheet(i)) continue;
+    if (plan_[i] == Plan::kRun && !failed[i] && !sheet.AddRow(row, names_[i], StemOfName(i))) {
+      ++blank;
+    }
+    ++row;
+  }
+  const auto result = static_cast<SaveResult>(sheet.Write(args_.sheet));
+  if (result != SaveResult::kSaved) {
+    context_.Error() << args_.sheet << ": " << WriteFailure(args_.sheet, result) << "\n";
+    return false;
+  }
+  if (blank != 0) {
+    context_.Error() << args_.sheet << ": " << Count(blank, "row")
+                     << " with gray cells: files that did not load again\n";
+  }
+  if (!args_.quiet) {
+    context_.Error() << args_.sheet << ": contact sheet of " << Count(std::size_t(row), "name")
+                     << ", " << sheet_->sheet.width << " x " << sheet_->sheet.height << "\n";
+  }
+  return true;
 }
 
 }  // namespace
