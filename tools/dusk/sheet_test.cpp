@@ -199,6 +199,8 @@ TEST_F(SheetCommandTest, RefusedSheetsWriteNothing) {
   WritePicture(dir() / "b.png", 20, 30, 7);
   fs::create_directories(dir() / "out");
   testing::WriteWholeFile(dir() / "file", testing::ToBytes("x"));
+  testing::WriteWholeFile(dir() / "names.lst", testing::ToBytes("a.png b.png"));
+  testing::WriteWholeFile(dir() / "back.lst", testing::ToBytes("a.png"));
   ASSERT_EQ(mkfifo((dir() / "fifo.png").c_str(), 0644), 0);
   const std::map<std::string, Bytes> before = FilesBelow(dir());
   const struct {
@@ -210,6 +212,8 @@ TEST_F(SheetCommandTest, RefusedSheetsWriteNothing) {
       {"--sheet ./A_\xE6\x98\xBC.BMP b.png a.png", 1, "is a.png or one of its outputs"},
       {"-o out --sheet out/b_\xE5\xA4\x9C.bmp a.png b.png", 1, "is b.png or one of its outputs"},
       {"--shard 0/2 --sheet a_\xE5\xA4\x95.bmp a.png b.png", 1, "is a.png or one of its outputs"},
+      {"--sheet ./names.lst --list names.lst", 1, "--sheet ./names.lst: is the list of names"},
+      {"--sheet back.lst", 1, "--sheet back.lst: is the list of names"},
       {"--sheet missing/s.png a.png", 1, "its folder does not exist: missing"},
       {"--sheet out a.png", 1, "--sheet out: names a folder"},
       {"--sheet out/ a.png", 1, "--sheet out/: names a folder"},
@@ -221,6 +225,7 @@ TEST_F(SheetCommandTest, RefusedSheetsWriteNothing) {
       {"--sheet s.png --sheet-height 1025 a.png", 2, "--sheet-height: must be a whole number"},
       {"--sheet s.png --sheet-height x a.png", 2, "--sheet-height: must be a whole number"},
       {"--sheet-height 10 a.png", 2, "--sheet-height needs --sheet FILE"},
+      {"--sheet '' a.png", 2, "--sheet: give a file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

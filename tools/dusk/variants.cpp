@@ -39,6 +39,8 @@ int CheckUsage(const Context& context, const VariantsArgs& args) {
     context.Error() << "-o: give a folder\n";
   } else if (args.keepFolders && args.output.empty()) {
     context.Error() << "--keep-folders needs -o DIR\n";
+  } else if (args.sheetGiven && args.sheet.empty()) {
+    context.Error() << "--sheet: give a file\n";
   } else if (!args.sheetHeight.empty() && args.sheet.empty()) {
     context.Error() << "--sheet-height needs --sheet FILE\n";
   } else if (!ParseSheetHeight(args.sheetHeight)) {
@@ -103,7 +105,8 @@ void AddVariants(CLI::App& app, Context& context) {
       "each picture is scaled down into its cell keeping its aspect (never up), centred, "
       "on gray, with 4 pixels of gray between the cells and around them. A name that failed "
       "gets a gray row. The sheet is refused before anything is written when it would pass "
-      "the picture limit, is an input or output of the run, or cannot be written there.");
+      "the picture limit, is an input, an output or the list of the run, or cannot be "
+      "written there.");
   sub->add_option("NAME", args->names, "Picture names, instead of a list ('-': read from stdin)")
       ->type_name("");
   sub->add_option("--list", args->list, "The list of names (default: back.lst; '-': stdin)")
@@ -152,12 +155,13 @@ void AddVariants(CLI::App& app, Context& context) {
                   "The output names: {stem} first, {variant} once, .{ext} last (default: "
                   "{stem}_{variant}.{ext})")
       ->type_name("TEMPLATE");
-  sub->add_option("--sheet", args->sheet,
-                  "Also write a contact sheet, a PNG file: a row per name in the run's order "
-                  "(only the shard's with --shard), the picture on its canvas and then each "
-                  "variant, every one scaled down by area averaging into a cell of its own; a "
-                  "name that failed leaves its row gray")
-      ->type_name("FILE.png");
+  CLI::Option* sheet =
+      sub->add_option("--sheet", args->sheet,
+                      "Also write a contact sheet, a PNG file: a row per name in the run's order "
+                      "(only the shard's with --shard), the picture on its canvas and then each "
+                      "variant, every one scaled down by area averaging into a cell of its own; a "
+                      "name that failed leaves its row gray")
+          ->type_name("FILE.png");
   sub->add_option("--sheet-height", args->sheetHeight,
                   "The height of the sheet's cells, 1 to 1024 (default: 120); their width keeps "
                   "the canvas's aspect (640x480 with --canvas fit)")
@@ -170,8 +174,9 @@ void AddVariants(CLI::App& app, Context& context) {
                     "No progress line, no skipped names and no summary; failures are still "
                     "named");
   sub->add_flag("-v,--verbose", args->verbose, "Name each picture as it is done")->excludes(quiet);
-  sub->callback([&context, args, output] {
+  sub->callback([&context, args, output, sheet] {
     args->outputGiven = output->count() != 0;
+    args->sheetGiven = sheet->count() != 0;
     context.run = [&context, args] { return RunVariants(context, *args); };
   });
 }

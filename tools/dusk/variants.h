@@ -44,6 +44,7 @@ struct VariantsArgs {
   std::string suffixTemplate;
   bool asciiNames = false;  // the defaults' labels day, evening and night
   std::string sheet;        // the contact sheet's file; empty: none
+  bool sheetGiven = false;
   std::string sheetHeight;  // its cells' height
 };
 

@@ -299,13 +299,19 @@ bool VariantsRun::RefuseSheet() {
     return true;
   }
   const std::string key = CollisionKey(args_.sheet);
+  const std::string list = args_.names.empty() && args_.list.empty() ? kListFileName : args_.list;
+  if (!list.empty() && list != "-" && CollisionKey(list) == key) {
+    context_.Error() << "--sheet " << args_.sheet << ": is the list of names; nothing written\n";
+    return true;
+  }
   std::size_t rows = 0;
   for (std::size_t i = 0; i < names_.size(); ++i) {
     rows += InSheet(i);
-    if (plan_[i] != Plan::kRun && plan_[i] != Plan::kOtherShard) continue;
+    const std::optional<std::string> stem = OutputStem(names_[i], layout_);
+    if ((plan_[i] != Plan::kRun && plan_[i] != Plan::kOtherShard) || !stem) continue;
     bool same = CollisionKey(names_[i]) == key;
     for (const RecipeVariant& variant : options_.recipe.variants) {
-      same = same || CollisionKey(StemOfName(i) + variant.suffix) == key;
+      same = same || CollisionKey(*stem + variant.suffix) == key;
     }
     if (same) {
       context_.Error() << "--sheet " << args_.sheet << ": is " << names_[i]
