@@ -2,6 +2,7 @@
 // each cell lies, and where a picture goes in its cell, worked by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,9 @@ TEST(SheetLayoutTest, ASheetPastThePictureLimitIsRefused) {
   SetPictureLimit(limit);
   // 16777224 x 1032 pixels; and counts no sheet could hold.
   EXPECT_FALSE(LayOutSheet({16384, 1}, 1024, 1, 1));
-  EXPECT_FALSE(LayOutSheet({640, 480}, 120, 4, std::size_t{1} << 40));
-  EXPECT_FALSE(LayOutSheet({640, 480}, 120, std::size_t{1} << 40, 1));
+  const std::size_t tooMany = std::size_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  EXPECT_FALSE(LayOutSheet({640, 480}, 120, 4, tooMany));
+  EXPECT_FALSE(LayOutSheet({640, 480}, 120, tooMany, 1));
 }
 
 TEST(SheetLayoutTest, PicturesAreFittedIntoTheirCellsAndCentred) {
@@ -78,10 +80,14 @@ TEST(SheetLayoutTest, PicturesAreFittedIntoTheirCellsAndCentred) {
 #ifdef _WIN32
 // No PNG encoder here: the sheet is a usage error before any name is read.
 TEST(SheetLayoutTest, RefusedWhereNoPngIsWritten) {
-  std::vector<std::string> words = {"dusk", "variants", "--sheet", "sheet.png", "missing.bmp"};
-  std::vector<char*> args;
-  for (std::string& w : words) args.push_back(w.data());
-  EXPECT_EQ(Run(Program::kDusk, args), kExitUsage);
+  const auto run = [](std::vector<std::string> words) {
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    return cli::Run(Program::kDusk, args);
+  };
+  EXPECT_EQ(run({"dusk", "variants", "-q", "--sheet", "sheet.png", "missing.bmp"}), kExitUsage);
+  // Without it the same run reads the name and fails on it.
+  EXPECT_EQ(run({"dusk", "variants", "-q", "missing.bmp"}), kExitFailed);
 }
 #endif
 
