@@ -19,7 +19,7 @@
 #include "tools/dusk/output_names.h"
 #include "tools/dusk/progress.h"
 #include "tools/dusk/shard.h"
-#include "tools/dusk/sheet.h"
+#include "tools/dusk/sheet_run.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -57,11 +57,9 @@ class VariantsRun {
   void OnDone(const BatchItem& item);
   std::string Reason(std::size_t index, const BatchItem& item) const;
   bool Report(double seconds) const;
-  bool InSheet(std::size_t index) const {
-    return plan_[index] != Plan::kOtherShard && plan_[index] != Plan::kVariant;
-  }
-  bool RefuseSheet();
-  bool WriteSheet() const;
+  SheetNames ForSheet() const;
+  SheetRequest ForSheetRequest() const;
+  bool WriteSheetOfRun() const;
 
   const Context& context_;
   const VariantsArgs& args_;
@@ -261,7 +259,11 @@ bool VariantsRun::Report(double seconds) const {
 }
 
 int VariantsRun::Run() {
-  if (RefuseCollisions() || RefuseSheet()) return kExitFailed;
+  if (RefuseCollisions()) return kExitFailed;
+  if (!args_.sheet.empty()) {
+    sheet_ = PlanSheet(context_, ForSheetRequest(), ForSheet(), options_.recipe);
+    if (!sheet_) return kExitFailed;
+  }
   if (!args_.output.empty()) {
     std::error_code error;
     fs::create_directories(platform::SystemName(args_.output), error);
@@ -285,85 +287,40 @@ int VariantsRun::Run() {
     if (sheet_) context_.Error() << args_.sheet << ": no contact sheet written\n";
     return kExitInterrupted;
   }
-  const bool sheetFailed = sheet_ && !WriteSheet();
+  const bool sheetFailed = sheet_ && !WriteSheetOfRun();
   return failed || sheetFailed ? kExitFailed : kExitOk;
 }
 
-// The sheet is checked whole before the run: its size, and that it is
-// none of the files the run (or another shard of it) reads or writes.
-bool VariantsRun::RefuseSheet() {
-  if (args_.sheet.empty()) return false;
-  const std::string problem = SheetPathProblem(args_.sheet, args_.output);
-  if (!problem.empty()) {
-    context_.Error() << "--sheet " << args_.sheet << ": " << problem << "; nothing written\n";
-    return true;
-  }
-  const std::string key = CollisionKey(args_.sheet);
-  const std::string list = args_.names.empty() && args_.list.empty() ? kListFileName : args_.list;
-  if (!list.empty() && list != "-" && CollisionKey(list) == key) {
-    context_.Error() << "--sheet " << args_.sheet << ": is the list of names; nothing written\n";
-    return true;
-  }
-  std::size_t rows = 0;
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    rows += InSheet(i);
-    const std::optional<std::string> stem = OutputStem(names_[i], layout_);
-    if ((plan_[i] != Plan::kRun && plan_[i] != Plan::kOtherShard) || !stem) continue;
-    bool same = CollisionKey(names_[i]) == key;
-    for (const RecipeVariant& variant : options_.recipe.variants) {
-      same = same || CollisionKey(*stem + variant.suffix) == key;
-    }
-    if (same) {
-      context_.Error() << "--sheet " << args_.sheet << ": is " << names_[i]
-                       << " or one of its outputs; nothing written\n";
-      return true;
-    }
-  }
-  sheet_ = LayOutSheet(options_.recipe.canvas, *ParseSheetHeight(args_.sheetHeight),
-                       options_.recipe.variants.size() + 1, rows);
-  if (!sheet_) {
-    context_.Error() << "--sheet " << args_.sheet << ": a sheet of " << Count(rows, "name")
-                     << " would pass the picture limit (" << PictureLimit()
-                     << " pixels); take fewer names (--shard), a lower --sheet-height or a "
-                        "larger --picture-limit; nothing written\n";
-    return true;
-  }
-  return false;
+// The names as the sheet sees them: a row for each of the shard's names that
+// is not an output of the command; files for every name that has a stem.
+SheetNames VariantsRun::ForSheet() const {
+  SheetNames names;
+  names.count = names_.size();
+  names.hasRow = [this](std::size_t i) {
+    return plan_[i] != Plan::kOtherShard && plan_[i] != Plan::kVariant;
+  };
+  names.hasFiles = [this](std::size_t i) {
+    return (plan_[i] == Plan::kRun || plan_[i] == Plan::kOtherShard) &&
+           OutputStem(names_[i], layout_).has_value();
+  };
+  names.input = [this](std::size_t i) { return names_[i]; };
+  names.stem = [this](std::size_t i) { return StemOfName(i); };
+  return names;
 }
 
-// Made from the files the run left, one name at a time: only the sheet and
-// one picture are held.
-bool VariantsRun::WriteSheet() const {
+SheetRequest VariantsRun::ForSheetRequest() const {
+  const bool fromList = args_.names.empty();
+  return {args_.sheet, *ParseSheetHeight(args_.sheetHeight), args_.output,
+          fromList && args_.list.empty() ? kListFileName : args_.list, args_.quiet};
+}
+
+// Every name that was written or kept has its row drawn.
+bool VariantsRun::WriteSheetOfRun() const {
   std::vector<bool> failed(names_.size());
   for (const Failure& failure : failures_) failed[failure.index] = true;
-  ContactSheet sheet(*sheet_, options_.recipe);
-  if (!sheet.Start()) {
-    context_.Error() << args_.sheet << ": no memory for the contact sheet\n";
-    return false;
-  }
-  std::int32_t row = 0;
-  std::size_t blank = 0;
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (!InSheet(i)) continue;
-    if (plan_[i] == Plan::kRun && !failed[i] && !sheet.AddRow(row, names_[i], StemOfName(i))) {
-      ++blank;
-    }
-    ++row;
-  }
-  const auto result = static_cast<SaveResult>(sheet.Write(args_.sheet));
-  if (result != SaveResult::kSaved) {
-    context_.Error() << args_.sheet << ": " << WriteFailure(args_.sheet, result) << "\n";
-    return false;
-  }
-  if (blank != 0) {
-    context_.Error() << args_.sheet << ": " << Count(blank, "row")
-                     << " with gray cells: files that did not load again\n";
-  }
-  if (!args_.quiet) {
-    context_.Error() << args_.sheet << ": contact sheet of " << Count(std::size_t(row), "name")
-                     << ", " << sheet_->sheet.width << " x " << sheet_->sheet.height << "\n";
-  }
-  return true;
+  return WriteSheet(
+      context_, ForSheetRequest(), *sheet_, ForSheet(),
+      [&](std::size_t i) { return plan_[i] == Plan::kRun && !failed[i]; }, options_.recipe);
 }
 
 }  // namespace
