@@ -77,7 +77,7 @@ bool WriteSheet(const Context& context, const SheetRequest& request, const Sheet
   }
   if (blank != 0) {
     context.Error() << request.file << ": " << Count(blank, "row")
-                    << " with gray cells: files that did not load again\n";
+                    << " with gray cells: files that did not load\n";
   }
   if (!request.quiet) {
     context.Error() << request.file << ": contact sheet of " << Count(std::size_t(row), "name")
