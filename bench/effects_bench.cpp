@@ -1,6 +1,6 @@
 // The effects on a 640 x 480 picture beside the plain Blt of the same size,
 // the yardstick: RotateBlt at angle 64 (an eighth turn about the centre),
-// Blur and Brightness over the whole surface.
+// Blur and Brightness over the whole surface; and ScaleDownArea from full HD.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -78,5 +78,19 @@ void BM_Brightness640x480(benchmark::State& state) {
   Finish(state);
 }
 BENCHMARK(BM_Brightness640x480);
+
+// A full-HD frame averaged down to a contact sheet's thumbnail; items are
+// the source's pixels.
+void BM_ScaleDownArea1920x1080To160x90(benchmark::State& state) {
+  dusk::Surface src, dst;
+  src.Create(1920, 1080);
+  dst.Create(160, 90);
+  for (auto _ : state) {
+    dusk::ScaleDownArea(dst, {0, 0, 160, 90}, src);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+BENCHMARK(BM_ScaleDownArea1920x1080To160x90);
 
 }  // namespace

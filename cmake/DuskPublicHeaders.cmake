@@ -14,6 +14,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/effects/displacement_map.h
   dusk/effects/effects.h
   dusk/effects/gray_tint.h
+  dusk/effects/scale_down.h
   dusk/file/file.h
   dusk/file/file_results.h
   dusk/image/plugin_abi.h

@@ -1,4 +1,4 @@
-// Blur and DisplacementMap when their arrays cannot be obtained. This program replaces the
+// Blur, DisplacementMap and ScaleDownArea when their arrays cannot be obtained. This program replaces the
 // non-throwing array allocation so that one chosen call fails.
 #include <gtest/gtest.h>
 
@@ -48,6 +48,19 @@ TEST(BlurNoMemoryTest, DisplacementMapWithoutMemoryReturnsThreeAndStaysEmpty) {
   EXPECT_EQ(map.Height(), 0);
   EXPECT_EQ(map.GetRows(), nullptr);
   EXPECT_EQ(map.Create(8, 8), 0);
+}
+
+TEST(BlurNoMemoryTest, ScaleDownWithoutItsBuffersReturnsThreeAndDrawsNothing) {
+  Surface src, dst;
+  testing::Fill(src, 9, 7, [](std::int32_t x, std::int32_t y) { return testing::Tag(x, y); });
+  testing::Fill(dst, 4, 3, [](std::int32_t, std::int32_t) { return 0x12345678u; });
+  const std::vector<Pixel32> before = testing::Pixels(dst);
+  failNextArray = true;
+  EXPECT_EQ(ScaleDownArea(dst, {0, 0, 4, 3}, src), 3);
+  EXPECT_FALSE(failNextArray) << "no buffer was asked for";
+  EXPECT_EQ(testing::Pixels(dst), before);
+  EXPECT_EQ(ScaleDownArea(dst, {0, 0, 4, 3}, src), 0);
+  EXPECT_NE(testing::Pixels(dst), before);
 }
 
 }  // namespace

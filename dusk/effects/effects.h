@@ -1,8 +1,9 @@
 /// \file
 /// Surface effects: what this folder offers. The alpha-channel operations,
 /// quad-mapped, rotated and displacement blits and the filters are members of
-/// SurfaceImpl (dusk/surface/surface_impl.h); this header adds DisplacementMap
-/// and the gray tint (dusk/effects/gray_tint.h).
+/// SurfaceImpl (dusk/surface/surface_impl.h); this header adds DisplacementMap,
+/// the gray tint (dusk/effects/gray_tint.h) and the area-averaging scale down
+/// (dusk/effects/scale_down.h).
 ///
 /// Where the operations go beyond their basic contract:
 /// - Quad-mapped blits: a clip reaching outside the destination is cut to it.
@@ -22,4 +23,5 @@
 
 #include "dusk/effects/displacement_map.h"
 #include "dusk/effects/gray_tint.h"
+#include "dusk/effects/scale_down.h"
 #include "dusk/surface/surface.h"

@@ -24,15 +24,15 @@ _dusk() {
     variants)
       case $prev in
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-        --list) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        -j|--jobs|--shard|--canvas|--variant|--png-level|--suffix-template) return ;;
+        --list|--sheet) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        -j|--jobs|--shard|--canvas|--variant|--png-level|--suffix-template|--sheet-height) return ;;
         --place) COMPREPLY=($(compgen -W "top-left center" -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "bmp png kbi" -- "$cur")); return ;;
       esac
       options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
       options+=" --black-for-failures --no-clobber -q --quiet -v --verbose"
       options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names"
-      options+=" --picture-limit --plugins" ;;
+      options+=" --sheet --sheet-height --picture-limit --plugins" ;;
     convert) options+=" --compress -f --force --picture-limit --plugins" ;;
     info) options+=" --json --picture-limit --plugins" ;;
     pack) options+=" -x --extended" ;;

@@ -954,6 +954,7 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
       {"dusk -q info --js", "--json"},
       {"dusk pack --ext", "--extended"},
       {"dusk variants --suffix", "--suffix-template"},
+      {"dusk variants --sheet-", "--sheet-height"},
       {"dusk variants --format p", "png"},
       {"dusk variants --place c", "center"},
       {"dusk info --pic", "--picture-limit"},

@@ -6,6 +6,7 @@
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
 #include "tools/dusk/console.h"
+#include "tools/dusk/sheet.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -38,6 +39,15 @@ int CheckUsage(const Context& context, const VariantsArgs& args) {
     context.Error() << "-o: give a folder\n";
   } else if (args.keepFolders && args.output.empty()) {
     context.Error() << "--keep-folders needs -o DIR\n";
+  } else if (args.sheetGiven && args.sheet.empty()) {
+    context.Error() << "--sheet: give a file\n";
+  } else if (!args.sheetHeight.empty() && args.sheet.empty()) {
+    context.Error() << "--sheet-height needs --sheet FILE\n";
+  } else if (!ParseSheetHeight(args.sheetHeight)) {
+    context.Error() << "--sheet-height: must be a whole number from 1 to " << kMaxSheetHeight
+                    << ", not '" << args.sheetHeight << "'\n";
+  } else if (!args.sheet.empty() && !CanWrite(OutputFormat::kPng)) {
+    context.Error() << "--sheet: this build writes no PNG files\n";
   } else {
     return kExitOk;
   }
@@ -88,7 +98,15 @@ void AddVariants(CLI::App& app, Context& context) {
       "Ctrl-C stops handing out names, lets those in flight finish and exits with 130.\n\n"
       "With --keep-folders the folders of the names are made again below DIR; '.' and 'x/..' "
       "are resolved and the root, a drive letter and a '..' at the start are dropped, so "
-      "/srv/in/a.png goes to DIR/srv/in/ and ../in/a.png to DIR/in/, never outside DIR.");
+      "/srv/in/a.png goes to DIR/srv/in/ and ../in/a.png to DIR/in/, never outside DIR.\n\n"
+      "--sheet FILE.png is made after the run from the files it left: one row per name, the "
+      "picture as the run loads and places it, then each variant's file. Every cell is H "
+      "pixels high (--sheet-height, default 120) and as wide as the canvas's aspect gives; "
+      "each picture is scaled down into its cell keeping its aspect (never up), centred, "
+      "on gray, with 4 pixels of gray between the cells and around them. A name that failed "
+      "gets a gray row. The sheet is refused before anything is written when it would pass "
+      "the picture limit, is an input, an output or the list of the run, or cannot be "
+      "written there.");
   sub->add_option("NAME", args->names, "Picture names, instead of a list ('-': read from stdin)")
       ->type_name("");
   sub->add_option("--list", args->list, "The list of names (default: back.lst; '-': stdin)")
@@ -139,6 +157,17 @@ void AddVariants(CLI::App& app, Context& context) {
                   "The output names: {stem} first, {variant} once, .{ext} last (default: "
                   "{stem}_{variant}.{ext})")
       ->type_name("TEMPLATE");
+  CLI::Option* sheet =
+      sub->add_option("--sheet", args->sheet,
+                      "Also write a contact sheet, a PNG file: a row per name in the run's order "
+                      "(only the shard's with --shard), the picture on its canvas and then each "
+                      "variant, every one scaled down by area averaging into a cell of its own; a "
+                      "name that failed leaves its row gray")
+          ->type_name("FILE.png");
+  sub->add_option("--sheet-height", args->sheetHeight,
+                  "The height of the sheet's cells, 1 to 1024 (default: 120); their width keeps "
+                  "the canvas's aspect (640x480 with --canvas fit)")
+      ->type_name("H");
   AddPictureLimit(sub);
   AddPluginFolders(sub);
   sub->add_flag("--ascii-names", args->asciiNames,
@@ -148,9 +177,10 @@ void AddVariants(CLI::App& app, Context& context) {
                     "No progress line, no skipped names and no summary; failures are still "
                     "named");
   sub->add_flag("-v,--verbose", args->verbose, "Name each picture as it is done")->excludes(quiet);
-  sub->callback([&context, args, output, shard] {
+  sub->callback([&context, args, output, shard, sheet] {
     args->outputGiven = output->count() != 0;
     args->shardGiven = shard->count() != 0;
+    args->sheetGiven = sheet->count() != 0;
     context.run = [&context, args] { return RunVariants(context, *args); };
   });
 }

@@ -44,10 +44,17 @@ struct VariantsArgs {
   std::string pngLevel;
   std::string suffixTemplate;
   bool asciiNames = false;  // the defaults' labels day, evening and night
+  std::string sheet;        // the contact sheet's file; empty: none
+  bool sheetGiven = false;
+  std::string sheetHeight;  // its cells' height
 };
 
 // A whole number of workers from 1 to kMaxJobs; nothing for any other text.
 std::optional<std::uint32_t> ParseJobs(std::string_view text);
+
+// A contact sheet's cell height, 1 to kMaxSheetHeight; kDefaultSheetHeight
+// for no text.
+std::optional<std::uint32_t> ParseSheetHeight(std::string_view text);
 
 // A canvas's WIDTHxHEIGHT, each side from 1 to kMaxCanvasSide.
 std::optional<Size> ParseCanvasSize(std::string_view text);

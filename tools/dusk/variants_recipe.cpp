@@ -4,6 +4,7 @@
 
 #include "dusk/batch/batch.h"
 #include "dusk/file/file.h"
+#include "tools/dusk/sheet.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -147,6 +148,13 @@ bool ReadVariants(const Context& context, const VariantsArgs& args, platform::Co
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> ParseSheetHeight(std::string_view text) {
+  if (text.empty()) return kDefaultSheetHeight;
+  const std::optional<std::uint32_t> height = ParseWhole(text, kMaxSheetHeight);
+  if (!height || *height == 0) return std::nullopt;
+  return height;
+}
 
 std::optional<Size> ParseCanvasSize(std::string_view text) {
   const std::string_view width = Take(text, 'x');

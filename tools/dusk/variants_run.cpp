@@ -20,6 +20,7 @@
 #include "tools/dusk/printable.h"
 #include "tools/dusk/progress.h"
 #include "tools/dusk/shard.h"
+#include "tools/dusk/sheet_run.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -57,6 +58,9 @@ class VariantsRun {
   void OnDone(const BatchItem& item);
   std::string Reason(std::size_t index, const BatchItem& item) const;
   bool Report(double seconds) const;
+  SheetNames ForSheet() const;
+  SheetRequest ForSheetRequest() const;
+  bool WriteSheetOfRun() const;
 
   const Context& context_;
   const VariantsArgs& args_;
@@ -79,6 +83,7 @@ class VariantsRun {
   bool interrupted_ = false;
   std::string lastFolder_;
   std::optional<Progress> progress_;
+  std::optional<SheetLayout> sheet_;
 };
 
 VariantsRun::VariantsRun(const Context& context, const VariantsArgs& args, const NameStore& names,
@@ -256,6 +261,10 @@ bool VariantsRun::Report(double seconds) const {
 
 int VariantsRun::Run() {
   if (RefuseCollisions()) return kExitFailed;
+  if (!args_.sheet.empty()) {
+    sheet_ = PlanSheet(context_, ForSheetRequest(), ForSheet(), options_.recipe);
+    if (!sheet_) return kExitFailed;
+  }
   if (!args_.output.empty()) {
     std::error_code error;
     fs::create_directories(platform::SystemName(args_.output), error);
@@ -264,6 +273,10 @@ int VariantsRun::Run() {
                        << ": cannot create the folder: " << error.message() << "\n";
       return kExitFailed;
     }
+  }
+  if (sheet_ && !CanPutFileAt(args_.sheet)) {
+    context_.Error() << "--sheet " << args_.sheet << ": cannot be written there; nothing written\n";
+    return kExitFailed;
   }
   options_.workers = static_cast<std::uint32_t>(std::clamp<std::size_t>(toRun_, 1, jobs_));
   options_.writeFailures = args_.blackForFailures;
@@ -277,8 +290,44 @@ int VariantsRun::Run() {
     context_.Error() << Count(unreported, "name") << " ended unreported: no memory to keep "
                      << (unreported == 1 ? "its" : "their") << " result\n";
   }
-  if (interrupted_) return kExitInterrupted;
-  return failed || unreported != 0 ? kExitFailed : kExitOk;
+  if (interrupted_) {
+    if (sheet_) context_.Error() << Printable(args_.sheet) << ": no contact sheet written\n";
+    return kExitInterrupted;
+  }
+  const bool sheetFailed = sheet_ && !WriteSheetOfRun();
+  return failed || sheetFailed || unreported != 0 ? kExitFailed : kExitOk;
+}
+
+// The names as the sheet sees them: a row for each of the shard's names that
+// is not an output of the command; files for every name that has a stem.
+SheetNames VariantsRun::ForSheet() const {
+  SheetNames names;
+  names.count = names_.size();
+  names.hasRow = [this](std::size_t i) {
+    return plan_[i] != Plan::kOtherShard && plan_[i] != Plan::kVariant;
+  };
+  names.hasFiles = [this](std::size_t i) {
+    return (plan_[i] == Plan::kRun || plan_[i] == Plan::kOtherShard) &&
+           OutputStem(names_[i], layout_).has_value();
+  };
+  names.input = [this](std::size_t i) { return names_[i]; };
+  names.stem = [this](std::size_t i) { return StemOfName(i); };
+  return names;
+}
+
+SheetRequest VariantsRun::ForSheetRequest() const {
+  const bool fromList = args_.names.empty();
+  return {args_.sheet, *ParseSheetHeight(args_.sheetHeight), args_.output,
+          fromList && args_.list.empty() ? kListFileName : args_.list, args_.quiet};
+}
+
+// Every name that was written or kept has its row drawn.
+bool VariantsRun::WriteSheetOfRun() const {
+  std::vector<bool> failed(names_.size());
+  for (const Failure& failure : failures_) failed[failure.index] = true;
+  return WriteSheet(
+      context_, ForSheetRequest(), *sheet_, ForSheet(),
+      [&](std::size_t i) { return plan_[i] == Plan::kRun && !failed[i]; }, options_.recipe);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The contact sheet around a run: the checks that stop the run before it
+// begins, and the sheet drawn from the files once it is done.
+#include "tools/dusk/sheet_run.h"
+
+#include "dusk/surface/surface_results.h"
+#include "tools/dusk/output_names.h"
+
+namespace dusk::cli {
+namespace {
+
+std::string Count(std::size_t count, const char* what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Whether key is name i's input or one of its outputs.
+bool IsFileOf(const std::string& key, const SheetNames& names, std::size_t i,
+              const BatchRecipe& recipe) {
+  if (CollisionKey(names.input(i)) == key) return true;
+  const std::string stem = names.stem(i);
+  for (const RecipeVariant& variant : recipe.variants) {
+    if (CollisionKey(stem + variant.suffix) == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<SheetLayout> PlanSheet(const Context& context, const SheetRequest& request,
+                                     const SheetNames& names, const BatchRecipe& recipe) {
+  auto refuse = [&](const std::string& why) {
+    context.Error() << "--sheet " << request.file << ": " << why << "; nothing written\n";
+    return std::nullopt;
+  };
+  const std::string problem = SheetPathProblem(request.file, request.outputFolder);
+  if (!problem.empty()) return refuse(problem);
+  const std::string key = CollisionKey(request.file);
+  if (!request.list.empty() && request.list != "-" && CollisionKey(request.list) == key) {
+    return refuse("is the list of names");
+  }
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < names.count; ++i) {
+    rows += names.hasRow(i);
+    if (names.hasFiles(i) && IsFileOf(key, names, i, recipe)) {
+      return refuse("is " + std::string(names.input(i)) + " or one of its outputs");
+    }
+  }
+  std::optional<SheetLayout> layout =
+      LayOutSheet(recipe.canvas, request.cellHeight, recipe.variants.size() + 1, rows);
+  if (!layout) {
+    return refuse("a sheet of " + Count(rows, "name") + " would pass the picture limit (" +
+                  std::to_string(PictureLimit()) +
+                  " pixels); take fewer names (--shard), a lower --sheet-height or a larger "
+                  "--picture-limit");
+  }
+  return layout;
+}
+
+bool WriteSheet(const Context& context, const SheetRequest& request, const SheetLayout& layout,
+                const SheetNames& names, const std::function<bool(std::size_t)>& drawn,
+                const BatchRecipe& recipe) {
+  ContactSheet sheet(layout, recipe);
+  if (!sheet.Start()) {
+    context.Error() << request.file << ": no memory for the contact sheet\n";
+    return false;
+  }
+  std::int32_t row = 0;
+  std::size_t blank = 0;
+  for (std::size_t i = 0; i < names.count; ++i) {
+    if (!names.hasRow(i)) continue;
+    if (drawn(i) && !sheet.AddRow(row, names.input(i), names.stem(i))) ++blank;
+    ++row;
+  }
+  const auto result = static_cast<SaveResult>(sheet.Write(request.file));
+  if (result != SaveResult::kSaved) {
+    context.Error() << request.file << ": " << WriteFailure(request.file, result) << "\n";
+    return false;
+  }
+  if (blank != 0) {
+    context.Error() << request.file << ": " << Count(blank, "row")
+                    << " with gray cells: files that did not load\n";
+  }
+  if (!request.quiet) {
+    context.Error() << request.file << ": contact sheet of " << Count(std::size_t(row), "name")
+                    << ", " << layout.sheet.width << " x " << layout.sheet.height << "\n";
+  }
+  return true;
+}
+
+}  // namespace dusk::cli
