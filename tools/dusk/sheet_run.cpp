@@ -4,6 +4,7 @@
 
 #include "dusk/surface/surface_results.h"
 #include "tools/dusk/output_names.h"
+#include "tools/dusk/printable.h"
 
 namespace dusk::cli {
 namespace {
@@ -28,7 +29,8 @@ bool IsFileOf(const std::string& key, const SheetNames& names, std::size_t i,
 std::optional<SheetLayout> PlanSheet(const Context& context, const SheetRequest& request,
                                      const SheetNames& names, const BatchRecipe& recipe) {
   auto refuse = [&](const std::string& why) {
-    context.Error() << "--sheet " << request.file << ": " << why << "; nothing written\n";
+    context.Error() << "--sheet " << Printable(request.file) << ": " << Printable(why)
+                    << "; nothing written\n";
     return std::nullopt;
   };
   const std::string problem = SheetPathProblem(request.file, request.outputFolder);
@@ -60,7 +62,7 @@ bool WriteSheet(const Context& context, const SheetRequest& request, const Sheet
                 const BatchRecipe& recipe) {
   ContactSheet sheet(layout, recipe);
   if (!sheet.Start()) {
-    context.Error() << request.file << ": no memory for the contact sheet\n";
+    context.Error() << Printable(request.file) << ": no memory for the contact sheet\n";
     return false;
   }
   std::int32_t row = 0;
@@ -72,16 +74,18 @@ bool WriteSheet(const Context& context, const SheetRequest& request, const Sheet
   }
   const auto result = static_cast<SaveResult>(sheet.Write(request.file));
   if (result != SaveResult::kSaved) {
-    context.Error() << request.file << ": " << WriteFailure(request.file, result) << "\n";
+    context.Error() << Printable(request.file) << ": "
+                    << Printable(WriteFailure(request.file, result)) << "\n";
     return false;
   }
   if (blank != 0) {
-    context.Error() << request.file << ": " << Count(blank, "row")
+    context.Error() << Printable(request.file) << ": " << Count(blank, "row")
                     << " with gray cells: files that did not load\n";
   }
   if (!request.quiet) {
-    context.Error() << request.file << ": contact sheet of " << Count(std::size_t(row), "name")
-                    << ", " << layout.sheet.width << " x " << layout.sheet.height << "\n";
+    context.Error() << Printable(request.file) << ": contact sheet of "
+                    << Count(std::size_t(row), "name") << ", " << layout.sheet.width << " x "
+                    << layout.sheet.height << "\n";
   }
   return true;
 }
