@@ -43,6 +43,7 @@ struct VariantsArgs {
   std::string pngLevel;
   std::string suffixTemplate;
   bool asciiNames = false;  // the defaults' labels day, evening and night
+  std::string recipeFile;   // --recipe: settings of the recipe options not given
 };
 
 // A whole number of workers from 1 to kMaxJobs; nothing for any other text.
