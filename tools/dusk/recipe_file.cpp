@@ -187,11 +187,12 @@ std::optional<std::int64_t> Reader::Whole(const toml::node& node, std::string_vi
 
 bool Reader::Read(const toml::table& root, RecipeFile& file) {
   for (const auto& [key, node] : InFileOrder(root)) {
+    const std::string_view name = key->str();
     const auto known = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                    [&](const Key& k) { return k.name == key->str(); });
+                                    [name](const Key& k) { return k.name == name; });
     if (known == std::end(kKeys)) {
       return Fail(key->source(), "",
-                  "unknown key " + Quoted(key->str()) +
+                  "unknown key " + Quoted(name) +
                       " (keys: canvas, place, variant, format, png-level, suffix-template, "
                       "ascii-names, picture-limit)");
     }
@@ -366,7 +367,7 @@ std::optional<RecipeFile> ParseRecipeFile(std::string_view text, std::string_vie
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     error = std::string(name) + ":" + std::to_string(e.source().begin.line) + ":" +
-            std::to_string(e.source().begin.column) + ": " + std::string(e.description());
+            std::to_string(e.source().begin.column) + ": " + Shown(e.description());
     return std::nullopt;
   }
   RecipeFile file;

@@ -179,6 +179,9 @@ TEST(RecipeFileTest, EveryFaultIsRefusedAtItsPlace) {
       {"canvas = 'fit'\ncanvas = 'fit'\n", "2:10: "},
       {"place = \"\xFF\"\n", "1:"},
       {"[[variant]\n", "1:"},
+      // Code points that toml++ 3.3.0 took for unreachable where whitespace may be.
+      {"format \xD0\xA3 = 'png'\n", "1:8: "},
+      {"s = \"\"\"\\\n\xC2\xA7\"\"\"\n", "1:1: unknown key 's'"},
       {"colour = 'red'\n",
        "1:1: unknown key 'colour' (keys: canvas, place, variant, format, png-level, "
        "suffix-template, ascii-names, picture-limit)"},
