@@ -280,18 +280,23 @@ bool Reader::Variant(const toml::table& table, RecipeFile& file) {
   std::string name, tint, saturation = "0";
   for (const auto& [key, node] : InFileOrder(table)) {
     const std::string_view k = key->str();
-    const bool read = k == "name"   ? VariantName(*node, file, name)
-                      : k == "tint" ? Tint(*node, tint)
-                      : k == "saturation"
-                          ? Saturation(*node, saturation)
-                          : Fail(key->source(), "variant",
-                                 "unknown key " + Quoted(k) + " (keys: name, tint, saturation)");
+    bool read = false;
+    if (k == "name") {
+      read = VariantName(*node, file, name);
+    } else if (k == "tint") {
+      read = Tint(*node, tint);
+    } else if (k == "saturation") {
+      read = Saturation(*node, saturation);
+    } else {
+      read = Fail(key->source(), "variant",
+                  "unknown key " + Quoted(k) + " (keys: name, tint, saturation)");
+    }
     if (!read) return false;
   }
-  for (const auto& [key, value] : {std::pair{"name", &name}, std::pair{"tint", &tint}}) {
-    if (value->empty()) {
-      return Fail(table.source(), "variant", std::string("no ") + key + " (a variant needs one)");
-    }
+  // A name or tint read is never empty.
+  const char* missing = name.empty() ? "name" : tint.empty() ? "tint" : nullptr;
+  if (missing != nullptr) {
+    return Fail(table.source(), "variant", std::string("no ") + missing + " (a variant needs one)");
   }
   file.variants.push_back(name + "=" + tint + "," + saturation);
   return true;
