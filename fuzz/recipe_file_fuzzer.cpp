@@ -49,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dusk::cli::VariantsArgs args;
   dusk::cli::MergeRecipeFile(
       *file, [](std::string_view) { return false; }, args);
-  // Settings that do not go together are the options' own refusals.
+  // Settings that do not go together, and PNG where this build writes none,
+  // are the options' own refusals.
   if (!args.pngLevel.empty() && args.format != "png") return 0;
   if (args.asciiNames && !args.variants.empty()) return 0;
+  if (args.format == "png" && !dusk::CanWrite(dusk::OutputFormat::kPng)) return 0;
   const dusk::cli::Context context("dusk");
   const std::optional<dusk::BatchRecipe> recipe = dusk::cli::ParseRecipe(context, args, page);
   Check(recipe.has_value());

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,7 +100,10 @@ TEST(RecipeFileTest, FilesGiveTheRecipeOfTheirOptions) {
     VariantsArgs options;
     c.options(options);
     EXPECT_EQ(RecipeOf(merged), RecipeOf(options));
-    EXPECT_NE(RecipeOf(merged), "refused");
+    // Refused alike where PNG files are not written (Windows).
+    if (merged.format != "png" || CanWrite(OutputFormat::kPng)) {
+      EXPECT_NE(RecipeOf(merged), "refused");
+    }
   }
   // The steps those saturations give, by the rule: 0.25 x 256, 0.1 x 256 =
   // 25.6 and 0.001953 x 256 = 0.4999... to the nearest.
