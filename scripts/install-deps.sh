@@ -25,7 +25,9 @@ for group in "$@"; do
       packages+=(cmake ninja-build g++ pkg-config libturbojpeg0-dev libjpeg62-turbo-dev libspng-dev
                  libgif-dev libdeflate-dev) ;;
     test)
-      packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcli11-dev)
+      # The dusk command reads its options with CLI11 and its recipe files with toml++.
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcli11-dev
+                 libtomlplusplus-dev)
       # GNU parallel runs the dusk command's shards in its tests; the
       # Japanese locales that tests build come from the locale sources.
       packages+=(parallel locales)

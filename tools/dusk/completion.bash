@@ -25,12 +25,13 @@ _dusk() {
       case $prev in
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --list|--sheet) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --recipe) COMPREPLY=($(compgen -f -X '!*.toml' -- "$cur") $(compgen -d -- "$cur")); return 0 ;;
         -j|--jobs|--shard|--canvas|--variant|--png-level|--suffix-template|--sheet-height) return ;;
         --place) COMPREPLY=($(compgen -W "top-left center" -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "bmp png kbi" -- "$cur")); return ;;
       esac
       options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
-      options+=" --black-for-failures --no-clobber -q --quiet -v --verbose"
+      options+=" --black-for-failures --no-clobber -q --quiet -v --verbose --recipe"
       options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names"
       options+=" --sheet --sheet-height --picture-limit --plugins" ;;
     convert) options+=" --compress -f --force --picture-limit --plugins" ;;

@@ -6,6 +6,8 @@
 #include "tools/dusk/cli.h"
 #include "tools/dusk/commands.h"
 #include "tools/dusk/console.h"
+#include "tools/dusk/printable.h"
+#include "tools/dusk/recipe_file.h"
 #include "tools/dusk/sheet.h"
 #include "tools/dusk/variants.h"
 
@@ -54,15 +56,16 @@ int CheckUsage(const Context& context, const VariantsArgs& args) {
   return kExitUsage;
 }
 
-int RunVariants(const Context& context, const VariantsArgs& args) {
+int RunVariants(const Context& context, const CLI::App& sub, VariantsArgs& args) {
   const std::optional<Shard> shard = args.shardGiven ? ParseShard(args.shard) : Shard{};
   if (!shard) {
-    context.Error() << "--shard takes K/N with 0 <= K < N, not '" << args.shard << "'\n";
+    context.Error() << "--shard takes K/N with 0 <= K < N, not '" << Printable(args.shard) << "'\n";
     return kExitUsage;
   }
   const std::optional<std::uint32_t> jobs = Jobs(context, args);
   if (!jobs) return kExitUsage;
   if (const int usage = CheckUsage(context, args); usage != kExitOk) return usage;
+  if (!ApplyRecipeFile(context, sub, args)) return kExitUsage;
   const std::optional<BatchRecipe> recipe = ParseRecipe(context, args, OutputCodePage());
   if (!recipe) return kExitUsage;
   const InterruptWatch watch;
@@ -136,6 +139,10 @@ void AddVariants(CLI::App& app, Context& context) {
   sub->add_flag("--no-clobber", args->noClobber,
                 "Keep a name's existing outputs: a name with any of its files there is passed "
                 "over");
+  sub->add_option("--recipe", args->recipeFile,
+                  "The recipe options, --canvas to --ascii-names, from a TOML file; an option "
+                  "given here wins (the file's form: man dusk, RECIPE FILE)")
+      ->type_name("FILE.toml");
   sub->add_option("--canvas", args->canvas,
                   "The canvas, 1 to 16384 a side, or each picture's own size (default: 640x480)")
       ->type_name("WxH|fit");
@@ -177,11 +184,11 @@ void AddVariants(CLI::App& app, Context& context) {
                     "No progress line, no skipped names and no summary; failures are still "
                     "named");
   sub->add_flag("-v,--verbose", args->verbose, "Name each picture as it is done")->excludes(quiet);
-  sub->callback([&context, args, output, shard, sheet] {
+  sub->callback([&context, args, output, shard, sheet, sub] {
     args->outputGiven = output->count() != 0;
     args->shardGiven = shard->count() != 0;
     args->sheetGiven = sheet->count() != 0;
-    context.run = [&context, args] { return RunVariants(context, *args); };
+    context.run = [&context, args, sub] { return RunVariants(context, *sub, *args); };
   });
 }
 

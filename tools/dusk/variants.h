@@ -47,6 +47,7 @@ struct VariantsArgs {
   std::string sheet;        // the contact sheet's file; empty: none
   bool sheetGiven = false;
   std::string sheetHeight;  // its cells' height
+  std::string recipeFile;   // --recipe: settings of the recipe options not given
 };
 
 // A whole number of workers from 1 to kMaxJobs; nothing for any other text.
