@@ -39,11 +39,14 @@ std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std:
   const Rect size = impl->SizeRect();
   const std::size_t count = std::size_t(size.right) * std::size_t(size.bottom);
   std::vector<std::uint8_t> rgb(3 * count);
-  const Pixel32* pixels = impl->GetPixels();
-  for (std::size_t i = 0; i < count; ++i) {
-    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
+  std::uint8_t* out = rgb.data();
+  for (std::int32_t y = 0; y < size.bottom; ++y) {
+    const Pixel32* row = impl->RowTable()[y];
+    for (std::int32_t x = 0; x < size.right; ++x, out += 3) {
+      out[0] = static_cast<std::uint8_t>(row[x] >> 16);
+      out[1] = static_cast<std::uint8_t>(row[x] >> 8);
+      out[2] = static_cast<std::uint8_t>(row[x]);
+    }
   }
   const auto noMemory = static_cast<std::int32_t>(SaveResult::kNoMemory);
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
