@@ -158,7 +158,7 @@ class ISurface {
   /// The surface's width and height; (0, 0) for an empty surface.
   virtual void GetSize(std::int32_t& width, std::int32_t& height) const = 0;
   /// True after a successful Load or LoadWithAlpha, false after a failed
-  /// one, Create and Release.
+  /// one, Create, Release and Surface::Wrap.
   virtual bool IsLoaded() const = 0;
   /// Whether the alpha bytes are meaningful: BltAuto and BltByRate then draw
   /// by alpha. The interface's default is false.
@@ -487,9 +487,9 @@ class Surface final : public ISurface {
   /// LoadWithAlpha of a picture held in memory: the same pixels, flags,
   /// colour key and results as LoadWithAlpha of a file holding \p bytes
   /// and named \p name, which counts as for LoadFromMemory. Empty bytes
-  /// are an empty file (3, not a picture); more than 2^32 - 2 bytes, or no
-  /// memory to restore scrambled content, give 5 (too large), as such a
-  /// file does.
+  /// are an empty file: 3, not a picture (4, damaged, under a kbi name).
+  /// More than 2^32 - 2 bytes, or no memory to restore scrambled content,
+  /// give 5 (too large), as such a file does.
   std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes,
                                        std::string_view name = {});
   ///@}
