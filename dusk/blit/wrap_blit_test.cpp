@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -80,16 +81,20 @@ using Call = std::function<std::int32_t(SurfaceImpl&, const Surface&, const Case
 std::vector<std::pair<std::string, Call>> Operations() {
   std::vector<std::pair<std::string, Call>> ops;
   for (testing::BlitOp op : testing::kBlitOps) {
-    ops.emplace_back("plain blit", [op](SurfaceImpl& d, const Surface& s, const Case& c) {
-      return (d.*op)(s, c.x, c.y, c.srcRect ? &*c.srcRect : nullptr,
-                     c.dstSize ? &*c.dstSize : nullptr, c.clip ? &*c.clip : nullptr);
-    });
+    ops.emplace_back("kBlitOps[" + std::to_string(ops.size()) + "]",
+                     [op](SurfaceImpl& d, const Surface& s, const Case& c) {
+                       return (d.*op)(s, c.x, c.y, c.srcRect ? &*c.srcRect : nullptr,
+                                      c.dstSize ? &*c.dstSize : nullptr,
+                                      c.clip ? &*c.clip : nullptr);
+                     });
   }
   for (testing::BlendBlitOp op : testing::kBlendBlitOps) {
-    ops.emplace_back("weighted blit", [op](SurfaceImpl& d, const Surface& s, const Case& c) {
-      return (d.*op)(s, c.x, c.y, c.dstMul, c.srcMul, c.srcRect ? &*c.srcRect : nullptr,
-                     c.dstSize ? &*c.dstSize : nullptr, c.clip ? &*c.clip : nullptr);
-    });
+    ops.emplace_back(
+        "kBlendBlitOps[" + std::to_string(ops.size() - std::size(testing::kBlitOps)) + "]",
+        [op](SurfaceImpl& d, const Surface& s, const Case& c) {
+          return (d.*op)(s, c.x, c.y, c.dstMul, c.srcMul, c.srcRect ? &*c.srcRect : nullptr,
+                         c.dstSize ? &*c.dstSize : nullptr, c.clip ? &*c.clip : nullptr);
+        });
   }
   ops.emplace_back("AddColor", [](SurfaceImpl& d, const Surface&, const Case& c) {
     return d.AddColor(c.color, c.clip ? &*c.clip : nullptr);
