@@ -27,4 +27,5 @@ set(DUSK_PUBLIC_HEADERS
   dusk/surface/picture_info.h
   dusk/surface/surface.h
   dusk/surface/surface_impl.h
-  dusk/surface/surface_results.h)
+  dusk/surface/surface_results.h
+  dusk/surface/wrap_results.h)

@@ -150,12 +150,10 @@ std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std:
   const SurfaceImpl* impl = surface.GetImpl();
   if (impl == nullptr || impl->GetPixels() == nullptr) return Code(SaveResult::kSaved);
   const Rect size = impl->SizeRect();
-  const Pixel32* pixels = impl->GetPixels();
-  const std::size_t width = static_cast<std::size_t>(size.right);
   return WritePng24(fileName, size.right, size.bottom, level,
                     [&](std::int32_t y, std::uint8_t* rgb) {
-                      const Pixel32* p = pixels + std::size_t(y) * width;
-                      for (std::size_t x = 0; x < width; ++x) {
+                      const Pixel32* p = impl->RowTable()[y];
+                      for (std::int32_t x = 0; x < size.right; ++x) {
                         rgb[3 * x] = static_cast<std::uint8_t>(p[x] >> 16);
                         rgb[3 * x + 1] = static_cast<std::uint8_t>(p[x] >> 8);
                         rgb[3 * x + 2] = static_cast<std::uint8_t>(p[x]);

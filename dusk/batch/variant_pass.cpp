@@ -52,10 +52,9 @@ void VariantPass::SetPicture(const Surface& source, std::int32_t x, std::int32_t
   if (left >= right || top >= bottom) return;
   covered_ = Rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                   static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
-  const Pixel32* pixels = impl->GetPixels();
+  Pixel32* const* rows = impl->RowTable();
   for (std::int32_t row = covered_.top; row < covered_.bottom; ++row) {
-    const Pixel32* from =
-        pixels + std::size_t(row - y) * std::size_t(size.right) + std::size_t(covered_.left - x);
+    const Pixel32* from = rows[row - y] + (covered_.left - x);
     GrayRow(from, covered_.right - covered_.left,
             gray_.data() + std::size_t(row) * kCanvasWidth + covered_.left, form);
   }

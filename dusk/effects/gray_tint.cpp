@@ -54,11 +54,8 @@ std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect) {
   if (impl == nullptr) return 0;
   Rect r = impl->ClipToSize(rect);
   if (r.IsEmpty()) return 0;
-  Pixel32* first = impl->GetPixels();
-  std::int32_t width = impl->SizeRect().right;
-  for (std::int32_t y = r.top; y < r.bottom; ++y) {
-    TintRow(first + std::size_t(y) * width + r.left, r.right - r.left, tint);
-  }
+  Pixel32* const* rows = impl->RowTable();
+  for (std::int32_t y = r.top; y < r.bottom; ++y) TintRow(rows[y] + r.left, r.right - r.left, tint);
   return 0;
 }
 

@@ -272,8 +272,8 @@ class FileImage {
   /// Bytes of the content (the marker not counted); 0 for an empty image.
   std::uint32_t GetContentSize() const;
 
-  /// The extension of the name given to the last Read, letter case kept;
-  /// empty after AttachMemory.
+  /// The extension of the name given to the last Read or ReadMemory, letter
+  /// case kept; empty after AttachMemory.
   std::string GetExtension() const;
 
   /// Whether the content was scrambled on disk (and is now restored).
@@ -286,6 +286,20 @@ class FileImage {
   /// (no scrambling is undone), until the next Read, AttachMemory or
   /// Release. The caller keeps them alive. Always 0.
   std::int32_t AttachMemory(const void* bytes, std::uint32_t size);
+
+  /// The image Read would give of a file holding the caller's \p size bytes
+  /// at \p bytes and named \p name: the bytes are referred to in place,
+  /// except that scrambled content (kScrambleMarker first) is restored into
+  /// a block of the image's own. \p name need not exist; only its extension
+  /// counts (GetExtension), as it does for a file read by that name. The
+  /// caller keeps the bytes alive and unchanged until the next Read,
+  /// AttachMemory, ReadMemory or Release. \p bytes may be null when \p size
+  /// is 0, which gives the content of an empty file.
+  ///
+  /// Results, ReadResult's values: 0 kRead; 3 kNoMemory, the image empty,
+  /// for more than 2^32 - 2 bytes (as Read refuses such a file) or no memory
+  /// for the restored block.
+  std::int32_t ReadMemory(const void* bytes, std::size_t size, std::string_view name = {});
 
   /// Writes \p count bytes to the file named \p name, a new one or one that
   /// replaces an existing regular file.

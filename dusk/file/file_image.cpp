@@ -182,6 +182,32 @@ std::int32_t FileImage::AttachMemory(const void* bytes, std::uint32_t size) {
   return 0;
 }
 
+std::int32_t FileImage::ReadMemory(const void* bytes, std::size_t size, std::string_view name) {
+  Release();
+  name_.assign(name);
+  if (size > kLargestSize) return static_cast<std::int32_t>(ReadResult::kNoMemory);
+  // An empty file's content is its block's one 0 byte, never null.
+  static constexpr std::uint8_t kEmpty = 0;
+  const auto* in = size == 0 ? &kEmpty : static_cast<const std::uint8_t*>(bytes);
+  size_ = static_cast<std::uint32_t>(size);
+  if (!HasScrambleMarker(in, size)) {
+    block_ = in;
+    return static_cast<std::int32_t>(ReadResult::kRead);
+  }
+  owned_.reset(static_cast<std::uint8_t*>(platform::AllocFixedBlock(size + 1)));
+  std::uint8_t* block = owned_.get();
+  if (block == nullptr) {
+    Release();
+    return static_cast<std::int32_t>(ReadResult::kNoMemory);
+  }
+  std::memcpy(block, in, kScrambleMarkerSize);
+  for (std::size_t i = kScrambleMarkerSize; i < size; ++i) block[i] = RestoreByte(in[i]);
+  block[size] = 0;
+  block_ = block;
+  scrambled_ = true;
+  return static_cast<std::int32_t>(ReadResult::kRead);
+}
+
 std::int32_t FileImage::Write(std::string_view name, const void* bytes, std::uint32_t count) {
   return static_cast<std::int32_t>(WriteReplacing(name, bytes, count));
 }

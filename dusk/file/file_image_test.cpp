@@ -190,6 +190,46 @@ TEST_F(FileImageTest, AttachMemoryUsesTheBytesAsTheyStand) {
   EXPECT_EQ(image_.GetContent(), nullptr);
 }
 
+// ReadMemory gives what Read gives of a file of the bytes: in place when
+// plain, restored into a block of its own when scrambled, an empty file's
+// content for no bytes, and the name's extension.
+TEST_F(FileImageTest, ReadMemoryGivesTheImageOfAFileOfTheBytes) {
+  const Bytes scrambled = Scrambled("abc");
+  WriteWholeFile(Work() / "s.Png", scrambled);
+  FileImage file;
+  ASSERT_EQ(file.Read("s.Png"), 0);
+  ASSERT_EQ(image_.ReadMemory(scrambled.data(), scrambled.size(), "pack/s.Png"), 0);
+  EXPECT_EQ(Content(image_), Content(file));
+  EXPECT_EQ(Content(image_), ToBytes("abc"));
+  EXPECT_TRUE(image_.IsScrambled());
+  EXPECT_NE(image_.GetContent(), scrambled.data() + kScrambleMarkerSize);
+  EXPECT_EQ(image_.GetExtension(), "Png");
+  EXPECT_EQ(scrambled, Scrambled("abc"));  // the caller's bytes stay as they were
+
+  const Bytes plain = ToBytes("plain bytes");
+  ASSERT_EQ(image_.ReadMemory(plain.data(), plain.size()), 0);
+  EXPECT_EQ(image_.GetContent(), plain.data());
+  EXPECT_EQ(image_.GetContentSize(), plain.size());
+  EXPECT_FALSE(image_.IsScrambled());
+  EXPECT_EQ(image_.GetExtension(), "");
+
+  WriteWholeFile(Work() / "empty.bin", {});
+  ASSERT_EQ(file.Read("empty.bin"), 0);
+  ASSERT_EQ(image_.ReadMemory(nullptr, 0, "empty.bin"), 0);
+  ASSERT_NE(image_.GetContent(), nullptr);
+  EXPECT_EQ(image_.GetContent()[0], file.GetContent()[0]);
+  EXPECT_EQ(image_.GetContentSize(), 0u);
+}
+
+// More bytes than a file may have are refused before any is read.
+TEST_F(FileImageTest, ReadMemoryRefusesMoreBytesThanAFileMayHave) {
+  const std::uint8_t one = 0;
+  ASSERT_EQ(image_.ReadMemory(&one, std::size_t{0xFFFFFFFFu}, "huge.png"),
+            static_cast<std::int32_t>(ReadResult::kNoMemory));
+  EXPECT_EQ(image_.GetContent(), nullptr);
+  EXPECT_EQ(image_.GetContentSize(), 0u);
+}
+
 TEST_F(FileImageTest, WriteCreatesOrReplaces) {
   const Bytes longer = ToBytes("0123456789");
   const Bytes shorter = ToBytes("abc");

@@ -351,3 +351,34 @@ TEST_F(PluginKindTest, AFailingGetPictureInfoGivesNoSize) {
 
 }  // namespace
 }  // namespace dusk
+
+namespace dusk {
+namespace {
+
+// Bytes in memory reach the plug-in that the name given with them names, as
+// a file of that name does; without a name no plug-in is asked.
+TEST_F(PluginKindTest, BytesInMemoryReachThePluginOfTheirNamesExtension) {
+  const std::vector<std::uint8_t> rgb(3 * 3 * 2, 0x40);
+  const std::vector<std::uint8_t> ppm = PpmFile(3, 2, rgb, 4096);
+  const fs::path path = folder().Write("memory.ppm", ppm);
+  const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(ppm.data()),
+                                         ppm.size());
+  Surface file, memory, unnamed;
+  ASSERT_EQ(file.Load(path.string()), 0);
+  ASSERT_EQ(memory.LoadFromMemory(bytes, "any/where.ppm"), 0);
+  for (std::int32_t y = 0; y < 2; ++y) {
+    for (std::int32_t x = 0; x < 3; ++x) {
+      EXPECT_EQ(memory.GetImpl()->GetPixel(x, y), 0x00404040u);
+      EXPECT_EQ(memory.GetImpl()->GetPixel(x, y), file.GetImpl()->GetPixel(x, y));
+    }
+  }
+  Surface withAlpha;
+  EXPECT_EQ(withAlpha.LoadWithAlphaFromMemory(bytes, "where.ppm"), 0);
+  EXPECT_EQ(withAlpha.GetImpl()->GetPixel(2, 1), 0xFF404040u);
+  EXPECT_EQ(unnamed.LoadFromMemory(bytes), 1);
+  EXPECT_EQ(unnamed.LoadWithAlphaFromMemory(bytes),
+            static_cast<std::int32_t>(LoadFailure::kNotAPicture));
+}
+
+}  // namespace
+}  // namespace dusk

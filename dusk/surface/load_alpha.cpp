@@ -50,12 +50,19 @@ LoadFailure RefusalFailure(const FileImage& file) {
 }  // namespace
 
 std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
-  Release();
+  Release();  // before the file is read, so that the two are never held at once
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
-  const auto read = static_cast<ReadResult>(file.Read(fileName));
-  if (read != ReadResult::kRead) return Code(ReadFailure(read));
-  std::string extension = GetExtension(fileName);
+  const std::int32_t read = file.Read(fileName);
+  return LoadWithAlphaRead(file, read);
+}
+
+std::int32_t SurfaceImpl::LoadWithAlphaRead(FileImage& file, std::int32_t read) {
+  Release();
+  if (static_cast<ReadResult>(read) != ReadResult::kRead) {
+    return Code(ReadFailure(static_cast<ReadResult>(read)));
+  }
+  std::string extension = file.GetExtension();
   ToLowerCase(extension);
   if (extension == "kbi") {
     switch (static_cast<KbiResult>(LoadKbiContent(file.GetContent(), file.GetContentSize()))) {

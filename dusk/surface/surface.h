@@ -4,15 +4,19 @@
 /// processor, CpuLevel the processor level that chooses it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "dusk/base/picture_size.h"
 #include "dusk/base/types.h"
 #include "dusk/surface/blit_family.h"
 #include "dusk/surface/surface_impl.h"
 #include "dusk/surface/surface_results.h"
+#include "dusk/surface/wrap_results.h"
 
 namespace dusk {
 
@@ -154,7 +158,7 @@ class ISurface {
   /// The surface's width and height; (0, 0) for an empty surface.
   virtual void GetSize(std::int32_t& width, std::int32_t& height) const = 0;
   /// True after a successful Load or LoadWithAlpha, false after a failed
-  /// one, Create and Release.
+  /// one, Create, Release and Surface::Wrap.
   virtual bool IsLoaded() const = 0;
   /// Whether the alpha bytes are meaningful: BltAuto and BltByRate then draw
   /// by alpha. The interface's default is false.
@@ -432,6 +436,63 @@ class Surface final : public ISurface {
   /// Sets \p out to \p rect (null: the whole surface) cut to the surface and
   /// returns it; empty when they do not meet or the surface is empty.
   Rect& ClipToSize(Rect& out, const Rect* rect = nullptr) const;
+
+  /// \name Surfaces over the caller's memory, pictures from bytes in memory
+  ///@{
+
+  /// Makes this surface show the caller's pixels: \p width x \p height
+  /// pixels, row y starting at pixels[y x \p stride], with no copy.
+  ///
+  /// Every operation works on such a surface as on one it owns, as a source
+  /// and as a destination, and reaches only the first \p width pixels of
+  /// each row: the pixels between the end of a row and the next row's start
+  /// are never read or written. The pixels need only Pixel32's alignment.
+  /// The surface is then as after Create (IsLoaded and HasAlpha false; the
+  /// colour key stays) but its pixels are the caller's, as they are.
+  ///
+  /// The memory must outlive the surface's use of it and must not be
+  /// reallocated meanwhile. Operations that give the surface new pixels
+  /// (Create, Load, LoadRegion, LoadWithAlpha, LoadFromMemory,
+  /// LoadWithAlphaFromMemory, a later Wrap) leave the caller's memory
+  /// unchanged and make the surface own pixels of its own, or, when they
+  /// fail, empty; Release and the destructor forget the memory and never
+  /// free it. Blits between two surfaces whose memory overlaps, other than
+  /// a surface onto itself, read pixels the same blit may have written.
+  ///
+  /// Results, WrapResult's values, checked in this order: 0 wrapped; 1 the
+  /// span's pointer is null; 2 a side is not positive; 3 \p stride is below
+  /// \p width; 4 stride x height breaks the surface rule (not the picture
+  /// limit, as Create); 5 the span holds fewer than (height - 1) x stride +
+  /// width pixels; 6 no memory for the row table. On a failure the surface
+  /// is left as it was.
+  std::int32_t Wrap(std::span<Pixel32> pixels, std::int32_t width, std::int32_t height,
+                    std::int32_t stride);
+  /// Whether the surface shows the caller's memory given to Wrap.
+  bool IsWrapped() const;
+
+  /// Load of a picture held in memory: the same pixels, flags, colour key
+  /// and results as Load of a file holding \p bytes and named \p name.
+  ///
+  /// \p name stands for the file's name and need not exist: only its
+  /// extension counts, choosing the kbi route ("kbi", compared in lower
+  /// case) and, for bytes no other kind takes, the plug-in (as Load of that
+  /// name would use); empty, the bytes are BMP, JPEG, PNG or GIF, told by
+  /// their content. Archives are not looked into: the bytes are the
+  /// picture. Scrambled content (FileImage) is restored as Read restores
+  /// it, into a copy; otherwise the bytes are read in place and need only
+  /// outlive the call. More than 2^32 - 2 bytes give 1, as such a file does.
+  /// The Windows build decodes from the bytes with the loader its Load
+  /// uses, so its results are its Load's too.
+  std::int32_t LoadFromMemory(std::span<const std::byte> bytes, std::string_view name = {});
+  /// LoadWithAlpha of a picture held in memory: the same pixels, flags,
+  /// colour key and results as LoadWithAlpha of a file holding \p bytes
+  /// and named \p name, which counts as for LoadFromMemory. Empty bytes
+  /// are an empty file: 3, not a picture (4, damaged, under a kbi name).
+  /// More than 2^32 - 2 bytes, or no memory to restore scrambled content,
+  /// give 5 (too large), as such a file does.
+  std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes,
+                                       std::string_view name = {});
+  ///@}
 
  private:
   std::unique_ptr<SurfaceImpl> impl_;

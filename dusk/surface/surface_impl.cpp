@@ -53,7 +53,8 @@ std::int32_t SurfaceImpl::Release() {
 std::int32_t SurfaceImpl::Clear(std::uint32_t color, const Rect* rect) {
   if (pixels_ == nullptr) return 1;
   if (color == 0xFFFFFFFFu) color = 0;
-  if (rect == nullptr) {
+  // Rows without gaps are filled at once; a wrapped surface's row by row.
+  if (rect == nullptr && bytesPerRow_ == size_.right * 4) {
     std::fill_n(pixels_, std::size_t(size_.right) * std::size_t(size_.bottom), color);
     return 0;
   }

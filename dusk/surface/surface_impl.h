@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,11 @@ struct BltState {
 /// The 32-bit picture behind a Surface handle, with every operation a
 /// surface offers.
 ///
-/// Pixels are Pixel32 words stored row by row, top row first, width x 4
-/// bytes a row with no gap, the first pixel 8-byte aligned. Besides them a
+/// Pixels are Pixel32 words stored row by row, top row first. Pixels the
+/// surface owns have width x 4 bytes a row with no gap, the first pixel
+/// 8-byte aligned; pixels of the caller's memory (Wrap) have rows
+/// BytesPerRow() bytes apart, and every operation reaches a row through
+/// RowTable(), never past its width. Besides them a
 /// surface holds a colour key (0x00RRGGBB, alpha 0; initially 0), the flag
 /// IsLoaded and the flag HasAlpha. SurfaceImplPlain and SurfaceImplMmx
 /// differ only in how the blit family computes its pixels: the blits that
@@ -275,13 +279,15 @@ class SurfaceImpl {
   void GetSize(std::int32_t& width, std::int32_t& height) const;
   /// The pixel at (\p x, \p y); 0 outside the surface.
   Pixel32 GetPixel(std::int32_t x, std::int32_t y) const;
-  /// The first pixel (rows follow with no gap); null when empty.
+  /// The first pixel; null when empty. Row y begins y x BytesPerRow() bytes
+  /// after it: with no gap unless the surface wraps the caller's memory.
   Pixel32* GetPixels() { return pixels_; }
   /// \copydoc GetPixels()
   const Pixel32* GetPixels() const { return pixels_; }
   /// (0, 0, width, height); all 0 when empty.
   const Rect& SizeRect() const { return size_; }
-  /// width x 4.
+  /// The bytes from one row's first pixel to the next's: width x 4, or the
+  /// stride x 4 of a surface that wraps the caller's memory; 0 when empty.
   std::int32_t BytesPerRow() const { return bytesPerRow_; }
   /// Entry y is the first pixel of row y; null when empty.
   Pixel32* const* RowTable() const { return rowTable_.get(); }
@@ -342,6 +348,27 @@ class SurfaceImpl {
                              const Rect* srcRect, const Size* dstSize, const Rect* clip);
   /// The state the last clipping step left.
   const BltState& GetBltState() const { return bltState_; }
+
+  /// \name Pixels of the caller's memory, pictures from bytes in memory
+  ///@{
+  /// Shows the caller's \p pixels as a \p width x \p height surface whose
+  /// rows are \p stride pixels apart (Surface::Wrap, which lists the rules
+  /// and results).
+  std::int32_t Wrap(std::span<Pixel32> pixels, std::int32_t width, std::int32_t height,
+                    std::int32_t stride);
+  /// Whether the pixels are the caller's memory given to Wrap.
+  bool IsWrapped() const { return pixels_ != nullptr && !block_; }
+  /// Load of the picture held in \p bytes (Surface::LoadFromMemory, which
+  /// lists the rules).
+  std::int32_t LoadFromMemory(std::span<const std::byte> bytes, std::string_view name);
+  /// LoadWithAlpha of the picture held in \p bytes
+  /// (Surface::LoadWithAlphaFromMemory).
+  std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes, std::string_view name);
+  /// LoadWithAlpha's route for \p file once FileImage::Read or ReadMemory
+  /// gave it \p read; its extension chooses the kbi route as a name's does.
+  /// LoadWithAlpha's results.
+  std::int32_t LoadWithAlphaRead(FileImage& file, std::int32_t read);
+  ///@}
 
  protected:
   /// Create without clearing, for loaders that overwrite every pixel at

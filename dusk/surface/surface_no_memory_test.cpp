@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "dusk/surface/surface.h"
 #include "tests/support/no_memory_for_tests.h"
@@ -107,6 +108,40 @@ TEST(SurfaceNoMemoryTest, LoadWithAlphaReportsNoMemory) {
     EXPECT_EQ(s.GetImpl()->GetPixels(), nullptr);
     EXPECT_EQ(s.LoadWithAlpha(name), 0);
   }
+}
+
+}  // namespace
+}  // namespace dusk
+
+namespace dusk {
+namespace {
+
+// Without memory for its row table a view is refused and the surface keeps
+// what it had; a handle without implementation refuses views and bytes.
+TEST(SurfaceNoMemoryTest, WrapAndLoadFromMemoryWithoutMemory) {
+  std::vector<Pixel32> memory(6, 5);
+  Surface s;
+  ASSERT_EQ(s.Create(2, 2), 0);
+  s.GetImpl()->Clear(0x00010203u, nullptr);
+  {
+    NoMemory scope;
+    EXPECT_EQ(s.Wrap(memory, 3, 2, 3), static_cast<std::int32_t>(WrapResult::kNoMemory));
+  }
+  EXPECT_FALSE(s.IsWrapped());
+  EXPECT_EQ(s.GetImpl()->GetPixel(1, 1), 0x00010203u);
+
+  std::unique_ptr<Surface> empty;
+  {
+    NoMemory scope;
+    empty = std::make_unique<Surface>();
+  }
+  ASSERT_EQ(empty->GetImpl(), nullptr);
+  EXPECT_EQ(empty->Wrap(memory, 3, 2, 3), static_cast<std::int32_t>(WrapResult::kNoMemory));
+  EXPECT_FALSE(empty->IsWrapped());
+  const std::byte bytes[4] = {};
+  EXPECT_EQ(empty->LoadFromMemory(bytes), 1);
+  EXPECT_EQ(empty->LoadWithAlphaFromMemory(bytes),
+            static_cast<std::int32_t>(LoadFailure::kNoMemory));
 }
 
 }  // namespace
