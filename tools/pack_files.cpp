@@ -102,8 +102,13 @@ bool ReplaceFile(const fs::path& path, const Bytes& bytes, std::string& error) {
     error = path.string() + ": cannot write";
     return false;
   }
-  // The new file keeps the permissions of the one it replaces.
   std::error_code ec;
+  if (SignalHold::Pending()) {
+    fs::remove(temp, ec);
+    error = path.string() + ": interrupted";
+    return false;
+  }
+  // The new file keeps the permissions of the one it replaces.
   const fs::file_status old = fs::status(path, ec);
   if (fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
   fs::rename(temp, path, ec);

@@ -20,15 +20,16 @@ sigset_t Held() {
 }
 
 // Holds nest (ReplaceFile under a command's hold): only the outermost one
-// blocks and ends the process.
+// blocks, puts back the mask it found and ends the process.
 thread_local int depth = 0;
+thread_local sigset_t previous;
 
 }  // namespace
 
 SignalHold::SignalHold() {
   if (depth++ > 0) return;
   const sigset_t set = Held();
-  blocked_ = ::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+  blocked_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous) == 0;
 }
 
 SignalHold::~SignalHold() {
@@ -41,7 +42,7 @@ SignalHold::~SignalHold() {
     std::fflush(nullptr);
     ::_exit(128 + signal);
   }
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 bool SignalHold::Pending() {
