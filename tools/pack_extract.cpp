@@ -103,9 +103,18 @@ void RecoverEndedStagings(const fs::path& target) {
 class Staging {
  public:
   explicit Staging(const fs::path& target) : target_(target) {}
+  // Removes what this run put in the staging folder, entry by entry: only
+  // its own names, and without listing the folder (an open that fails would
+  // leave the folder behind).
   ~Staging() {
+    if (root_.empty() || keep_) return;
     std::error_code ignored;
-    if (!root_.empty() && !keep_) fs::remove_all(root_, ignored);
+    for (const fs::path& leaf : leaves_) {
+      fs::remove(root_ / "new" / leaf, ignored);
+      fs::remove(root_ / "old" / leaf, ignored);
+    }
+    for (const fs::path& folder : {root_ / "new", root_ / "old", root_})
+      fs::remove(folder, ignored);
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
