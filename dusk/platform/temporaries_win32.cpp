@@ -8,7 +8,7 @@
 namespace dusk::platform {
 namespace {
 
-struct FindClose_ {
+struct FindEnd {
   void operator()(HANDLE find) const { FindClose(find); }
 };
 
@@ -31,7 +31,7 @@ void RemoveEndedTemporaries(const std::string& folder) {
   if (!FirstWriteInFolder(folder)) return;
   WIN32_FIND_DATAA found;
   const std::string pattern = folder + ".dusk-*.tmp";
-  std::unique_ptr<void, FindClose_> find(FindFirstFileA(pattern.c_str(), &found));
+  std::unique_ptr<void, FindEnd> find(FindFirstFileA(pattern.c_str(), &found));
   if (find.get() == INVALID_HANDLE_VALUE) {
     find.release();
     return;
