@@ -35,7 +35,8 @@ struct FileToPack {
   bool operator<(const FileToPack& other) const { return name < other.name; }
 };
 
-// The regular files directly inside folder, in byte order of their names.
+// The regular files directly inside folder, in byte order of their names;
+// symbolic links and everything else are skipped with a note.
 bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<FileToPack>& files,
                std::string& error) {
   std::error_code ec;
@@ -44,7 +45,13 @@ bool ListFiles(const fs::path& folder, std::ostream& note, std::vector<FileToPac
     return false;
   }
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec)) {
+    // The entry itself: a link is never followed out of the folder, and the
+    // read refuses one that takes a file's place after this (O_NOFOLLOW).
+    const fs::file_type type = it->symlink_status(ec).type();
+    if (ec) break;
+    if (type == fs::file_type::symlink) {
+      note << "skipping " << it->path().string() << ": a symbolic link\n";
+    } else if (type == fs::file_type::regular) {
       FileToPack file{{}, it->path()};
       if (!platform::NameFromPath(it->path().filename(), file.name)) {
         error = it->path().string() + ": the name cannot be written in the code page";

@@ -22,8 +22,10 @@ std::filesystem::path ArchiveFor(const std::filesystem::path& folder);
 bool IsBareMemberName(std::string_view name);
 
 // Packs the regular files directly inside folder, in byte order of their
-// names, into archive. Subfolders are skipped (note names them). Every file's
-// size is checked before the first one is read.
+// names, into archive. Subfolders and symbolic links are skipped (note names
+// them): a link is never followed, not even one put in a file's place while
+// the folder is packed. Every file's size is checked before the first one is
+// read.
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,
                 ArchiveForm form, std::ostream& note, std::string& error);
 

@@ -5,8 +5,8 @@
 // else can be in it. What a member replaces waits in the staging folder until
 // the last member is in place, so a failure can put it back.
 #include <new>
-#include <random>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "dusk/platform/system_path.h"
 #include "tools/pack.h"
 #include "tools/pack_files.h"
+#include "tools/pack_signals.h"
 
 namespace dusk::pack {
 namespace {
@@ -64,22 +65,65 @@ class CreatedFolders {
   std::vector<fs::path> created_;
 };
 
+constexpr std::string_view kStagingPrefix = ".dusk-extract-";
+
+// The staging folder of a run that was killed: the files it had moved out of
+// the way go back where nothing took their place (it was killed between the
+// two renames of Place), and the rest goes.
+void RecoverStaging(const fs::path& target, const fs::path& root) {
+  std::error_code ec;
+  for (fs::directory_iterator it(root / "old", ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path destination = target / it->path().filename();
+    std::error_code missing;
+    if (fs::symlink_status(destination, missing).type() == fs::file_type::not_found) {
+      std::error_code ignored;
+      fs::rename(it->path(), destination, ignored);
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+// Recovers the staging folders in target of processes that have ended.
+void RecoverEndedStagings(const fs::path& target) {
+  std::error_code ec;
+  std::vector<fs::path> ended;
+  for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    std::error_code ignored;
+    if (leaf.starts_with(kStagingPrefix) &&
+        IsEndedStaging(std::string_view(leaf).substr(kStagingPrefix.size())) &&
+        it->symlink_status(ignored).type() == fs::file_type::directory) {
+      ended.push_back(it->path());
+    }
+  }
+  for (const fs::path& root : ended) RecoverStaging(target, root);
+}
+
 class Staging {
  public:
   explicit Staging(const fs::path& target) : target_(target) {}
+  // Removes what this run put in the staging folder, entry by entry: only
+  // its own names, and without listing the folder (an open that fails would
+  // leave the folder behind).
   ~Staging() {
+    if (root_.empty() || keep_) return;
     std::error_code ignored;
-    if (!root_.empty() && !keep_) fs::remove_all(root_, ignored);
+    for (const fs::path& leaf : leaves_) {
+      fs::remove(root_ / "new" / leaf, ignored);
+      fs::remove(root_ / "old" / leaf, ignored);
+    }
+    for (const fs::path& folder : {root_ / "new", root_ / "old", root_})
+      fs::remove(folder, ignored);
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
   // Creates the staging folder under a name no member has.
   bool Open(const std::set<std::string>& lowerNames, std::string& error) {
-    std::random_device random;
     std::error_code ec;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = ".dusk-extract-" + std::to_string(random());
+      const std::string name = std::string(kStagingPrefix) + StagingTail();
       if (lowerNames.count(name) != 0) continue;
       if (fs::create_directory(target_ / name, ec) && !ec) {
         root_ = target_ / name;
@@ -235,6 +279,10 @@ bool ExtractInto(const fs::path& archive, const Bytes& bytes, const std::vector<
   Staging staging(folder);
   if (!staging.Open(lowerNames, error)) return false;
   for (const Member& m : members) {
+    if (SignalHold::Pending()) {
+      error = folder.string() + ": interrupted";
+      return false;
+    }
     Bytes content;
     if (!Unpack(bytes, *m.entry, content, error)) {
       error = archive.string() + ": " + error;
@@ -257,10 +305,13 @@ bool ExtractArchive(const fs::path& archive, const fs::path& folder, std::ostrea
   std::set<std::string> lowerNames;
   if (!ChooseMembers(archive, entries, note, members, lowerNames, error)) return false;
 
+  // The signals wait while the staging folder exists; the hold outlives
+  // every clean-up below.
+  SignalHold hold;
   CreatedFolders created;
-  if (created.Create(folder, error) &&
-      ExtractInto(archive, bytes, members, lowerNames, folder, error)) {
-    return true;
+  if (created.Create(folder, error)) {
+    RecoverEndedStagings(folder);
+    if (ExtractInto(archive, bytes, members, lowerNames, folder, error)) return true;
   }
   created.RemoveIfEmpty();
   return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dusk/file/file.h"
@@ -29,7 +30,19 @@ bool ReplaceFile(const std::filesystem::path& path, const Bytes& bytes, std::str
 bool LoadArchive(const std::filesystem::path& path, Bytes& bytes, ArchiveForm& form,
                  std::vector<ArchiveEntry>& entries, std::string& error);
 
-// A name beside path (path with a random tail) that is free at the moment.
+// A name beside path, free at the moment: path, ".tmp-", this process's id,
+// "-" and a random number.
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path);
+
+// "PID-N": this process's id and a random number, the tail of the tool's
+// temporary names.
+std::string StagingTail();
+
+// Whether tail is a StagingTail of a process that has ended.
+bool IsEndedStaging(std::string_view tail);
+
+// Removes the temporary files beside path (TemporaryNameBeside's names for
+// path) of processes that have ended, as a killed run leaves them.
+void RemoveEndedTemporariesBeside(const std::filesystem::path& path);
 
 }  // namespace dusk::pack

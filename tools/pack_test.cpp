@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <string>
@@ -17,7 +18,10 @@
 #include "tools/pack.h"
 
 #ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 // While an AllocationWatch lives, the largest single request is recorded and
@@ -440,6 +444,111 @@ TEST_F(PackTest, AFailedWriteKeepsWhatWasThere) {
   // The same commands without the limit succeed: the limit was the cause.
   EXPECT_EQ(Run("extract src.dat out"), 0);
   EXPECT_EQ(ReadWholeFile(out / "title.bmp"), Picture(300000));
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(PackTest, SymbolicLinksAreSkippedNeverFollowed) {
+  const fs::path outside = scratch_->path() / "outside";
+  WriteWholeFile(outside / "secret", ToBytes("only root may read this"));
+  fs::create_symlink(outside / "secret", src_ / "x.txt");
+  fs::create_directory_symlink(outside, src_ / "linked");
+  ASSERT_EQ(Run("pack src"), 0) << Text("stderr.txt");
+  const std::string notes = Text("stderr.txt");
+  EXPECT_NE(notes.find("dusk-pack: skipping src/x.txt: a symbolic link\n"), std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("dusk-pack: skipping src/linked: a symbolic link\n"), std::string::npos)
+      << notes;
+  const std::string archive = Text("src.dat");
+  EXPECT_EQ(archive.find("only root"), std::string::npos);
+  EXPECT_EQ(archive.find("x.txt"), std::string::npos);
+  // A link that takes a file's place after the listing is refused at the open.
+  fs::create_symlink(outside / "secret", scratch_->path() / "link");
+  EXPECT_FALSE(ScrambleFile(scratch_->path() / "link", scratch_->path() / "s", error_));
+  EXPECT_NE(error_.find("a symbolic link"), std::string::npos) << error_;
+  EXPECT_FALSE(fs::exists(scratch_->path() / "s"));
+}
+
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// What a killed run left: its temporary archive, and a staging folder caught
+// between the two renames of a member (what it replaced is in old/, and the
+// name is empty) and after them (the name holds the new member).
+TEST_F(PackTest, RunsClearWhatEndedRunsLeftAndNothingElse) {
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getpid());
+  const fs::path dir = scratch_->path();
+  const std::vector<std::string> kept = {"src.dat.tmp-" + running + "-12",
+                                         "other.dat.tmp-" + ended + "-12", "src.dat.tmp-" + ended,
+                                         "src.dat.tmp-" + ended + "-x"};
+  for (const std::string& leaf : kept) WriteWholeFile(dir / leaf, ToBytes("kept"));
+  WriteWholeFile(dir / ("src.dat.tmp-" + ended + "-12"), ToBytes("left by a killed run"));
+  ASSERT_EQ(Run("pack src"), 0) << Text("stderr.txt");
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"src", "src.dat", "stderr.txt", "stdout.txt"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(dir), expected);
+
+  const fs::path out = dir / "out";
+  const fs::path staging = out / (".dusk-extract-" + ended + "-7");
+  WriteWholeFile(staging / "new" / "title.bmp", ToBytes("part"));
+  WriteWholeFile(staging / "old" / "gone.txt", ToBytes("moved aside"));
+  WriteWholeFile(staging / "old" / "mine.txt", ToBytes("replaced"));
+  WriteWholeFile(out / "mine.txt", ToBytes("what replaced it"));
+  const std::string live = ".dusk-extract-" + running + "-7";
+  fs::create_directories(out / live / "new");
+  ASSERT_EQ(Run("extract src.dat out"), 0) << Text("stderr.txt");
+  EXPECT_EQ(ReadWholeFile(out / "gone.txt"), ToBytes("moved aside"));
+  EXPECT_EQ(ReadWholeFile(out / "mine.txt"), ToBytes("what replaced it"));
+  for (const auto& [name, bytes] : files_) EXPECT_EQ(ReadWholeFile(out / name), bytes) << name;
+  EXPECT_EQ(FilesIn(out).size(), files_.size() + 3);
+  EXPECT_TRUE(fs::exists(out / live / "new"));
+  EXPECT_FALSE(fs::exists(staging));
+}
+
+// The signal comes while the work runs: it waits, the work stops at its next
+// step and removes what it made, and the process exits with 128 + the signal.
+TEST_F(PackTest, SignalsEndAWriteWithNothingLeft) {
+  const fs::path dir = scratch_->path();
+  ASSERT_TRUE(PackFolder(src_, dir / "src.dat", ArchiveForm::kPlain, note_, error_)) << error_;
+  WriteWholeFile(dir / "out" / "title.bmp", ToBytes("older"));
+  const auto in_child_with_signal = [](int signal, const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, signal);
+      ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+      ::raise(signal);
+      work();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  // Into the folder of an older copy, into a folder the run creates, and an
+  // archive.
+  const std::vector<std::function<void()>> works = {
+      [&] { ExtractArchive(dir / "src.dat", dir / "out", note_, error_); },
+      [&] { ExtractArchive(dir / "src.dat", dir / "fresh" / "deep", note_, error_); },
+      [&] { PackFolder(src_, dir / "new.dat", ArchiveForm::kPlain, note_, error_); },
+  };
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (std::size_t i = 0; i < works.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "signal " << signal << ", work " << i);
+      EXPECT_EQ(in_child_with_signal(signal, works[i]), 128 + signal);
+      EXPECT_EQ(FilesIn(dir / "out"), std::vector<std::string>{"title.bmp"});
+      EXPECT_EQ(ReadWholeFile(dir / "out" / "title.bmp"), ToBytes("older"));
+      EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out", "src", "src.dat"}));
+    }
+  }
 }
 #endif
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace dusk::platform {
 
@@ -20,5 +22,23 @@ bool WriteNewFileDurably(const std::filesystem::path& path, const void* bytes, s
 // cannot be taken back, and the system writes the entries in its own time
 // anyway; where it keeps them in a journal this does nothing.
 void SyncFolder(const std::filesystem::path& folder);
+
+// What ReadRegularFile found.
+enum class ReadWholeResult {
+  kRead,
+  kLink,        // path is a symbolic link (or, on Windows, another reparse point)
+  kNotRegular,  // missing, a folder, a device, a FIFO
+  kTooLarge,    // more than the limit: nothing read, nothing allocated
+  kNoMemory,
+  kReadFailed,
+  kChanged,  // shorter or longer at the end than when the size was taken
+};
+
+// Reads the regular file at path whole, path itself and never what a
+// symbolic link there points to: the link is refused by the open itself, so
+// one put in place after any check by the caller is refused too. size is the
+// file's size once it is known.
+ReadWholeResult ReadRegularFile(const std::filesystem::path& path, std::uint64_t limit,
+                                std::vector<std::uint8_t>& bytes, std::uint64_t& size);
 
 }  // namespace dusk::platform

@@ -3,6 +3,8 @@
 // goes, and the temporary names.
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "dusk/platform/file.h"
 #include "dusk/platform/file_internal.h"
@@ -39,6 +41,38 @@ std::string NextTemporaryName(std::string_view folder, std::uint32_t process) {
   std::string name(folder);
   name += leaf;
   return name;
+}
+
+namespace {
+
+// Eight lowercase hexadecimal digits, as NextTemporaryName writes them.
+bool ParseHex8(std::string_view digits, std::uint32_t& value) {
+  value = 0;
+  for (char c : digits) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsTemporaryName(std::string_view leaf, std::uint32_t& process) {
+  constexpr std::string_view kPrefix = ".dusk-";
+  constexpr std::string_view kSuffix = ".tmp";
+  std::uint32_t counter;
+  return leaf.size() == kPrefix.size() + 17 + kSuffix.size() && leaf.starts_with(kPrefix) &&
+         leaf.ends_with(kSuffix) && leaf[kPrefix.size() + 8] == '-' &&
+         ParseHex8(leaf.substr(kPrefix.size(), 8), process) &&
+         ParseHex8(leaf.substr(kPrefix.size() + 9, 8), counter);
+}
+
+bool FirstWriteInFolder(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> seen;
+  std::lock_guard<std::mutex> lock(mutex);
+  return seen.insert(folder).second;
 }
 
 }  // namespace dusk::platform

@@ -56,13 +56,24 @@ class File {
   int fd_ = -1;
 };
 
-/// A file written whole under a temporary name beside its target and then
-/// moved over the target in one step, so that the target holds either all of
+/// A file written whole as a temporary file beside its target and then put
+/// in the target's place in one step, so that the target holds either all of
 /// its old bytes or all of the new ones, whatever fails on the way (a full
 /// disk, an error, the process ending). The bytes are handed to the system,
 /// not waited for on the device: a power cut may still lose a recent write.
-/// Temporary names are unique to the process and the writer, so any number
-/// of threads and processes may write beside each other in one folder.
+/// Any number of threads and processes may write beside each other in one
+/// folder.
+///
+/// On Linux the temporary file has no name (O_TMPFILE) until it is complete,
+/// so a process that is killed leaves nothing behind; a new target is its
+/// first name, and an existing one is replaced through a temporary name that
+/// lives only from the link to the rename. Where the file system has no
+/// unnamed files, and on Windows, the file is written under a temporary name
+/// that carries the process id (".dusk-PID-N.tmp"). The first write of a
+/// process into a folder removes the temporary files there of processes that
+/// have ended. On POSIX, SIGINT, SIGTERM and SIGHUP, while at their default
+/// action, remove the temporary names of the writes in flight and end the
+/// process with 128 + the signal.
 ///
 /// The new file takes the permissions of the file it replaces (and, where the
 /// system allows, its owner). A target that is a symbolic link is replaced by
@@ -95,11 +106,14 @@ class FileReplacement {
   Result Commit();
 
  private:
+  bool OpenNamed(const std::string& folder, unsigned mode);
+  Result CommitUnnamed();
   void Discard();
 
   File file_;
-  std::string temporary_;  // system names
+  std::string temporary_;  // system names; empty for an unnamed file
   std::string target_;
+  int in_flight_ = -1;  // the temporary name's slot for the signal handler
 };
 
 /// The name as the system takes it: on POSIX each single-byte `\` turned

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "dusk/platform/codepage.h"
 #include "dusk/platform/file.h"
 #include "dusk/platform/file_internal.h"
+#include "dusk/platform/in_flight.h"
+#include "dusk/platform/temporaries.h"
 
 namespace dusk::platform {
 namespace {
@@ -60,7 +63,41 @@ void TakeOver(int fd, const struct stat& old) {
   (void)::fchmod(fd, old.st_mode & 0777);
 }
 
+// The replacement as an unnamed file (O_TMPFILE) in folder: it goes with its
+// last descriptor, so a process killed while writing leaves nothing behind.
+// It is named through /proc/self/fd, so without /proc it is not used.
+std::atomic<int> unnamed{-1};
+
+bool UseUnnamed() {
+  int use = unnamed.load();
+  if (use < 0) {
+    use = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+    unnamed.store(use);
+  }
+  return use == 1;
+}
+
+// -1 with errno as open sets it; EOPNOTSUPP also when unnamed files are not
+// used.
+int OpenUnnamed(const std::string& folder, mode_t mode) {
+  if (!UseUnnamed()) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return OpenSystem(folder.empty() ? "." : folder, O_TMPFILE | O_WRONLY, mode);
+}
+
+// What open gives when the file system (or an older kernel) has no unnamed
+// files: the named temporary is used instead.
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+bool LinkAs(const std::string& descriptor, const std::string& name) {
+  return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 }  // namespace
+
+void UseUnnamedTemporaries(bool use) { unnamed.store(use ? 1 : 0); }
 
 // Only a regular file is opened: opening a FIFO waits for a writer, and
 // opening a device can act on it. O_NONBLOCK covers a name that became a FIFO
@@ -93,23 +130,38 @@ bool FileReplacement::Begin(std::string_view target) {
     return false;
   }
   const std::string folder = FolderPart(sys);
+  RemoveEndedTemporaries(folder);
   // A new file gets what any new file gets; the replacement of an existing
   // one is private until it has that file's permissions, which may be tighter.
   const mode_t mode = replacing ? 0600 : 0666;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && !file_.IsOpen(); ++attempt) {
-    std::string temporary = NextTemporaryName(folder, static_cast<std::uint32_t>(::getpid()));
-    int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (fd >= 0) {
-      file_ = File(fd);
-      temporary_ = std::move(temporary);
-    } else if (errno != EEXIST) {
-      return false;
-    }
+  const int fd = OpenUnnamed(folder, mode);
+  if (fd >= 0) {
+    file_ = File(fd);
+  } else if (!NoUnnamedFiles(errno) || !OpenNamed(folder, mode)) {
+    return false;
   }
-  if (!file_.IsOpen()) return false;
   if (replacing) TakeOver(file_.fd_, old);
   target_ = std::move(sys);
   return true;
+}
+
+bool FileReplacement::OpenNamed(const std::string& folder, unsigned mode) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string temporary = NextTemporaryName(folder, ProcessId());
+    // Registered before it exists: a signal in between finds nothing to remove.
+    in_flight_ = RegisterInFlight(temporary);
+    const int fd = OpenSystem(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      file_ = File(fd);
+      temporary_ = std::move(temporary);
+      return true;
+    }
+    const int error = errno;
+    ReleaseInFlight(in_flight_);
+    in_flight_ = -1;
+    if (error != EEXIST) return false;
+  }
+  return false;
 }
 
 FileReplacement::Result FileReplacement::Commit() {
@@ -118,7 +170,9 @@ FileReplacement::Result FileReplacement::Commit() {
   // close, which is what keeps the target whole; waiting for the device on
   // every file would cost the batch tool several times its work.
   Result result = Result::kDone;
-  if (!file_.Close()) {
+  if (temporary_.empty()) {
+    result = CommitUnnamed();
+  } else if (!file_.Close()) {
     result = Result::kCloseFailed;
   } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     result = Result::kMoveFailed;
@@ -129,9 +183,39 @@ FileReplacement::Result FileReplacement::Commit() {
   return result;
 }
 
+// A second descriptor keeps the unnamed file while the first one is closed, so
+// that an error reported at closing shows before the file has a name. A new
+// target is the file's first name; linkat never replaces, so an existing one
+// is replaced by a name given for the moment and renamed over it at once.
+FileReplacement::Result FileReplacement::CommitUnnamed() {
+  File keep(::fcntl(file_.fd_, F_DUPFD_CLOEXEC, 0));
+  if (!keep.IsOpen()) return Result::kMoveFailed;
+  if (!file_.Close()) return Result::kCloseFailed;
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(keep.fd_);
+  if (LinkAs(descriptor, target_)) return Result::kDone;
+  if (errno != EEXIST) return Result::kMoveFailed;
+  const std::string folder = FolderPart(target_);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string temporary = NextTemporaryName(folder, ProcessId());
+    const int slot = RegisterInFlight(temporary);
+    if (LinkAs(descriptor, temporary)) {
+      const bool moved = ::rename(temporary.c_str(), target_.c_str()) == 0;
+      if (!moved) ::unlink(temporary.c_str());
+      ReleaseInFlight(slot);
+      return moved ? Result::kDone : Result::kMoveFailed;
+    }
+    const int error = errno;
+    ReleaseInFlight(slot);
+    if (error != EEXIST) return Result::kMoveFailed;
+  }
+  return Result::kMoveFailed;
+}
+
 void FileReplacement::Discard() {
   file_.Close();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ReleaseInFlight(in_flight_);
+  in_flight_ = -1;
   temporary_.clear();
   target_.clear();
 }

@@ -14,22 +14,44 @@
 
 #include "dusk/platform/codepage.h"
 #include "dusk/platform/file.h"
+#include "dusk/platform/file_internal.h"
 
 namespace dusk::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileTest : public ::testing::Test {
+// Each test runs with the replacements' temporary files unnamed (Linux) and
+// named (the fallback, and Windows); Named() tells which.
+class FileTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("dusk-platform-" + std::to_string(std::random_device()()));
     fs::create_directories(dir_);
+#ifndef _WIN32
+    UseUnnamedTemporaries(!Named());
+#endif
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+#ifndef _WIN32
+    UseUnnamedTemporaries(true);
+#endif
+    fs::remove_all(dir_);
+  }
+  bool Named() const { return GetParam(); }
+  // The files a replacement in progress shows beside its target.
+  std::size_t Temporaries() const { return Named() ? 1 : 0; }
   std::string Name(const char* leaf) const { return (dir_ / leaf).string(); }
   fs::path dir_;
 };
+
+#ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(Temporaries, FileTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "named" : "unnamed"; });
+#else
+INSTANTIATE_TEST_SUITE_P(Temporaries, FileTest, ::testing::Values(true),
+                         [](const auto&) { return "named"; });
+#endif
 
 #ifndef _WIN32
 TEST(SystemNameTest, PosixOnlyTurnsSingleByteBackslashesIntoSlashes) {
@@ -52,7 +74,7 @@ TEST(SystemNameTest, Win32OnlyNamesReachTheSystemAsTheyAre) {
 }
 #endif
 
-TEST_F(FileTest, ReadsSeeksAndReportsTheSize) {
+TEST_P(FileTest, ReadsSeeksAndReportsTheSize) {
   std::ofstream(dir_ / "f.bin", std::ios::binary) << "0123456789";
   File file = File::OpenForRead(Name("f.bin"));
   ASSERT_TRUE(file.IsOpen());
@@ -72,7 +94,7 @@ TEST_F(FileTest, ReadsSeeksAndReportsTheSize) {
   EXPECT_FALSE(file.IsOpen());
 }
 
-TEST_F(FileTest, OpenForReadTakesRegularFilesOnly) {
+TEST_P(FileTest, OpenForReadTakesRegularFilesOnly) {
   fs::create_directories(dir_ / "sub");
   std::ofstream(dir_ / "f.bin") << "x";
   EXPECT_TRUE(File::OpenForRead(Name("f.bin")).IsOpen());
@@ -102,16 +124,16 @@ std::string Contents(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST_F(FileTest, ReplacementShowsOnlyWhenCommitted) {
+TEST_P(FileTest, ReplacementShowsOnlyWhenCommitted) {
   std::ofstream(dir_ / "t.bin") << "old bytes";
   {
     FileReplacement replacement;
     ASSERT_TRUE(replacement.Begin(Name("t.bin")));
     ASSERT_TRUE(replacement.Write("new", 3));
-    // Until the commit the target is untouched and one temporary file sits
-    // beside it.
+    // Until the commit the target is untouched, and only a named temporary
+    // file shows beside it.
     EXPECT_EQ(Contents(dir_ / "t.bin"), "old bytes");
-    EXPECT_EQ(Listing(dir_).size(), 2u);
+    EXPECT_EQ(Listing(dir_).size(), 1 + Temporaries());
     ASSERT_EQ(replacement.Commit(), FileReplacement::Result::kDone);
   }
   EXPECT_EQ(Contents(dir_ / "t.bin"), "new");
@@ -134,7 +156,7 @@ TEST_F(FileTest, ReplacementShowsOnlyWhenCommitted) {
   EXPECT_EQ(fs::file_size(dir_ / "n.bin"), 0u);
 }
 
-TEST_F(FileTest, ReplacementRefusesWhatIsNoRegularFile) {
+TEST_P(FileTest, ReplacementRefusesWhatIsNoRegularFile) {
   fs::create_directories(dir_ / "sub");
   std::vector<std::string> refused = {Name("sub"), Name("no") + "/such/x.bin", "",
                                       Name("a.bin") + std::string(1, '\0') + "x"};
@@ -164,7 +186,7 @@ void Replace(const std::string& name) {
   ASSERT_EQ(replacement.Commit(), FileReplacement::Result::kDone);
 }
 
-TEST_F(FileTest, PosixOnlyReplacementKeepsPermissionsAndReplacesLinks) {
+TEST_P(FileTest, PosixOnlyReplacementKeepsPermissionsAndReplacesLinks) {
   using fs::perms;
   struct Case {
     perms before;
@@ -198,7 +220,7 @@ TEST_F(FileTest, PosixOnlyReplacementKeepsPermissionsAndReplacesLinks) {
   EXPECT_EQ(Contents(dir_ / "elsewhere.bin"), "not to be written");
 }
 
-TEST_F(FileTest, PosixOnlyReplacementKeepsTheOwnerWhereAllowed) {
+TEST_P(FileTest, PosixOnlyReplacementKeepsTheOwnerWhereAllowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
   std::ofstream(dir_ / "theirs.bin") << "old";
   ASSERT_EQ(::chown(Name("theirs.bin").c_str(), 4321, 8765), 0);
@@ -210,7 +232,7 @@ TEST_F(FileTest, PosixOnlyReplacementKeepsTheOwnerWhereAllowed) {
 }
 #endif
 
-TEST_F(FileTest, ReplacementsInOneFolderNeverShareATemporaryFile) {
+TEST_P(FileTest, ReplacementsInOneFolderNeverShareATemporaryFile) {
   // Many writers begin before any commits, as threads of a batch do.
   constexpr int kWriters = 40;
   std::vector<FileReplacement> writers(kWriters);
@@ -220,7 +242,7 @@ TEST_F(FileTest, ReplacementsInOneFolderNeverShareATemporaryFile) {
     std::string text = std::to_string(i);
     ASSERT_TRUE(writers[i].Write(text.data(), static_cast<std::uint32_t>(text.size())));
   }
-  EXPECT_EQ(Listing(dir_).size(), std::size_t{kWriters});
+  EXPECT_EQ(Listing(dir_).size(), kWriters * Temporaries());
   for (FileReplacement& writer : writers)
     EXPECT_EQ(writer.Commit(), FileReplacement::Result::kDone);
   EXPECT_EQ(Contents(dir_ / "same.bin"), std::to_string(kWriters - 2));

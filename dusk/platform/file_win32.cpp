@@ -10,6 +10,7 @@
 #include "dusk/platform/codepage.h"
 #include "dusk/platform/file.h"
 #include "dusk/platform/file_internal.h"
+#include "dusk/platform/temporaries.h"
 
 namespace dusk::platform {
 namespace {
@@ -70,8 +71,9 @@ bool FileReplacement::Begin(std::string_view target) {
   Discard();
   if (target.empty() || !MayReplace(target)) return false;
   const std::string folder = FolderPart(target);
+  RemoveEndedTemporaries(folder);
   for (int attempt = 0; attempt < kTemporaryNameAttempts && !file_.IsOpen(); ++attempt) {
-    std::string temporary = NextTemporaryName(folder, GetCurrentProcessId());
+    std::string temporary = NextTemporaryName(folder, ProcessId());
     int fd = OpenSystem(temporary, GENERIC_WRITE, 0, CREATE_NEW);
     if (fd >= 0) {
       file_ = File(fd);

@@ -62,7 +62,8 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
                                  {"ARCHIVE", "The archive to write (default: FOLDER.dat)"}, *pack);
   sub->footer(
       "Packs the files directly inside FOLDER into ARCHIVE (default: FOLDER.dat beside it, the "
-      "name under which the library looks for the folder's files).");
+      "name under which the library looks for the folder's files). Symbolic links are skipped, "
+      "never followed.");
   sub->add_flag("-x,--extended", *extended,
                 "Compress each member with LZSS where that makes it smaller");
   sub->callback([&context, pack, extended] {
