@@ -220,7 +220,9 @@ TEST(EffectsPropertyTest, NothingIsWrittenOutsideTheClippedRectangle) {
     const bool same = rnd.OneIn(3);
     testing::Fill(src, same ? w : rnd.Between(1, 12), same ? h : rnd.Between(1, 12),
                   [&rnd](std::int32_t, std::int32_t) { return rnd.Pixel(); });
-    if (rnd.OneIn(3)) src.SetColorKeyAt(0, 0);
+    if (rnd.OneIn(3)) {
+      ASSERT_EQ(src.SetColorKeyAt(0, 0), 0);
+    }
     const std::vector<Pixel32> before = testing::Pixels(dst);
     const Trial t = RunOne(rnd, dst, src);
     const std::vector<Pixel32> after = testing::Pixels(dst);

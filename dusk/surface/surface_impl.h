@@ -343,6 +343,13 @@ class SurfaceImpl {
   /// The state the last clipping step left.
   const BltState& GetBltState() const { return bltState_; }
 
+  /// Makes this surface a copy of \p source (Surface::Clone): its size and
+  /// pixels, copied row by row through the row tables into rows of its
+  /// own, its colour key and both flags. 0; 1 and this surface empty, with
+  /// \p source's colour key, when there is no memory or the size breaks the
+  /// surface rule. Copying a surface onto itself keeps it.
+  [[nodiscard]] std::int32_t CopyFrom(const SurfaceImpl& source);
+
  protected:
   /// Create without clearing, for loaders that overwrite every pixel at
   /// once; Create's results.
