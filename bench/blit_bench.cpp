@@ -63,7 +63,7 @@ struct Pair {
     src.SetColorKey(0, 0, 0);
     Pixel32* p = src.GetImpl()->GetPixels();
     for (std::size_t i = 0; i < std::size_t(srcW) * srcH; i += 5) p[i] = 0;
-    dst->Create(w, h);
+    if (dst->Create(w, h) != 0) throw std::bad_alloc();
     FillNoise(*dst, 2);
   }
 };

@@ -37,7 +37,7 @@ void BM_Blt640x480(benchmark::State& state) {
   FillPicture(src);
   std::unique_ptr<dusk::SurfaceImpl> dst =
       dusk::CreateSurfaceImpl(static_cast<std::int32_t>(state.range(0)));
-  dst->Create(kWidth, kHeight);
+  if (dst->Create(kWidth, kHeight) != 0) state.SkipWithError("no memory");
   for (auto _ : state) {
     dst->Blt(src, 0, 0, nullptr, nullptr, nullptr);
     benchmark::ClobberMemory();

@@ -39,7 +39,7 @@ TEST(SurfaceNoMemoryTest, HandleWithoutImplementationActsEmpty) {
 
   Surface canvas;
   ASSERT_EQ(canvas.Create(4, 4), 0);
-  canvas.GetImpl()->Clear(0x12345678, nullptr);
+  ASSERT_EQ(canvas.Clear(0x12345678), 0);
   // As a source it draws nothing; as a destination nothing happens.
   EXPECT_EQ(canvas.Blt(*s, 0, 0), 0);
   EXPECT_EQ(canvas.BltAuto(*s, 0, 0), 0);
