@@ -234,12 +234,12 @@ class ISurface {
 /// The surface handle: a 32-bit picture in memory that a program creates,
 /// loads, draws on and saves.
 ///
-/// It owns one SurfaceImpl for its whole life, SurfaceImplMmx or
-/// SurfaceImplPlain by CpuLevel, and forwards to it: every blit of
-/// DUSK_BLIT_FAMILY, the mirrored ones included, and the colour passes of
-/// DUSK_COLOR_PASSES are members of the handle too, with srcRect, dstSize,
-/// clip and rect null by default. The operations of SurfaceImpl that the
-/// handle does not forward are reached with GetImpl().
+/// It owns one SurfaceImpl, SurfaceImplMmx or SurfaceImplPlain by
+/// CpuLevel, until it is moved from, and forwards to it: every blit of
+/// DUSK_BLIT_FAMILY, the mirrored ones included, the colour passes of
+/// DUSK_COLOR_PASSES and the other operations of DUSK_IMPL_OPERATIONS are
+/// members of the handle too, with srcRect, dstSize, clip and rect null by
+/// default, and the pixels are spans on the handle (Pixels, Row).
 /// Should the implementation itself not be allocatable (no memory), the
 /// handle holds none: GetImpl() is null and every operation acts as on an
 /// empty surface that cannot be filled (Create and Load fail with 1,
@@ -338,8 +338,7 @@ class Surface final : public ISurface {
   /// (use LoadWithAlpha to keep a picture's transparency, LoadOpaque for
   /// alpha 255: a picture loaded here and written with SavePng is fully
   /// transparent, while AlphaAt reports 255 for its pixels that differ from
-  /// the colour key). The surface is
-  /// emptied first. On success IsLoaded is true, HasAlpha is true for kbi
+  /// the colour key). The surface is emptied first. On success IsLoaded is true, HasAlpha is true for kbi
   /// files only, and the colour key is the red, green and blue of the
   /// top-left pixel, so keyed blits skip that colour. \p flag asked for a
   /// display refresh and has no effect.
@@ -397,11 +396,12 @@ class Surface final : public ISurface {
   std::int32_t SetColorKey(std::int32_t red, std::int32_t green, std::int32_t blue) override;
   [[nodiscard]] std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) override;
   /// Makes the surface \p width x \p height pixels, all 0 (black, alpha 0);
-  /// \p third is ignored. The alpha bytes are 0 while HasAlpha is false, so
-  /// SavePng writes such a surface fully transparent; CreateFilled gives
-  /// chosen pixels, opaque ones included. 0; 1 and an empty surface when a side is not
+  /// \p third is ignored. 0; 1 and an empty surface when a side is not
   /// positive, the size breaks the surface rule (PictureSizeAllowed's byte
-  /// counts) or there is no memory. Not held to PictureLimit.
+  /// counts) or there is no memory. Not held to PictureLimit. The alpha
+  /// bytes are 0 while HasAlpha is false, so SavePng writes such a surface
+  /// fully transparent; CreateFilled gives chosen pixels, opaque ones
+  /// included.
   [[nodiscard]] std::int32_t Create(std::int32_t width, std::int32_t height,
                                     std::int32_t third = 0) override;
   [[nodiscard]] std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const override;
@@ -426,8 +426,9 @@ class Surface final : public ISurface {
   /// Inverts the alpha bytes of \p rect (SurfaceImpl::InvertAlpha). Always 0.
   virtual std::int32_t InvertAlpha(const Rect* rect = nullptr);
 
-  /// The owned implementation, for the operations the handle does not
-  /// forward; null only when it could not be allocated.
+  /// The owned implementation, for what the handle does not offer itself
+  /// (its row table's raw pointers, AlphaFlag, the clipping step); null
+  /// when it could not be allocated and after the handle was moved from.
   [[nodiscard]] SurfaceImpl* GetImpl() { return impl_.get(); }
   /// \copydoc GetImpl()
   [[nodiscard]] const SurfaceImpl* GetImpl() const { return impl_.get(); }
@@ -441,8 +442,8 @@ class Surface final : public ISurface {
   /// existing one only when complete (FileImage::Write).
   ///
   /// Results, SaveResult's values: 0 written; 6 the surface is empty (no
-  /// file is made, an existing one stays as it was); 1 \p rect is empty, the file would pass 2^31
-  /// bytes, or it can be neither opened nor created; 2 writing failed, or no
+  /// file is made, an existing one stays as it was); 1 \p rect is empty,
+  /// the file would pass 2^31 bytes, or it can be neither opened nor created; 2 writing failed, or no
   /// memory for the file's bytes; 3 closing or putting the file in place
   /// failed.
   [[nodiscard]] std::int32_t Save(std::string_view fileName, const Rect* rect = nullptr) const;
@@ -474,18 +475,18 @@ class Surface final : public ISurface {
   /// The header's format tag is "KBI1" and its second size field holds the
   /// stored pixel bytes. Results, SaveResult's values: 0 written; 6 the
   /// surface is empty (no file is made, an existing one stays as it was);
-  /// 1-3 FileImage::Write's
-  /// results (1 not opened or created, 2 writing failed, 3 closing or putting
-  /// in place failed); 4 no memory for the file's bytes or the compressor.
+  /// 1-3 FileImage::Write's results (1 not opened or created, 2 writing
+  /// failed, 3 closing or putting in place failed); 4 no memory for the
+  /// file's bytes or the compressor.
   [[nodiscard]] std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
   /// Writes the whole surface as a PNG file with its alpha: 8-bit RGBA, or
   /// RGB when every pixel's alpha is 255.
   ///
   /// Results, SaveResult's values: 0 written; 6 the surface is empty (no
   /// file is made, an existing one stays as it was; also in the Windows
-  /// build); 1-3 FileImage::Write's results; 4 no memory
-  /// for the picture's bytes or the encoder's; 5 this build has no PNG
-  /// encoder (the Windows build), nothing written.
+  /// build); 1-3 FileImage::Write's results; 4 no memory for the picture's
+  /// bytes or the encoder's; 5 this build has no PNG encoder (the Windows
+  /// build), nothing written.
   [[nodiscard]] std::int32_t SavePng(std::string_view fileName) const;
   /// Sets \p out to \p rect (null: the whole surface) cut to the surface and
   /// returns it; empty when they do not meet or the surface is empty.
