@@ -181,7 +181,8 @@ TEST(SurfacePropertyTest, HostilePointsAndSizesOnlyGetAnswers) {
       const bool in = x >= 0 && x < 7 && y >= 0 && y < 5;
       EXPECT_EQ(s->GetPixel(x, y), in ? 0x80123456u : 0u);
       EXPECT_EQ(s->SetColorKeyAt(x, y), in ? 0 : 1);
-      s->AlphaAt(x, y);
+      // The pixels' alpha is 0x80; outside, 0.
+      EXPECT_EQ(s->AlphaAt(x, y), in && s->HasAlpha() ? 0x80 : (in ? 255 : 0));
       const std::optional<Rect> r = rnd.MaybeRect();
       const Rect c = s->ClipToSize(Ptr(r));
       if (!c.IsEmpty()) {
