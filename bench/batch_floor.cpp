@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   // The benchmark's names hold no space, so the stream's own splitting serves.
   while (list >> name) {
     dusk::Surface picture;
-    picture.Load(name, false);
+    // As in the batch tool, a picture that does not load still gets its files.
+    static_cast<void>(picture.Load(name, false));
     if (!write) continue;
     const std::string stem = name.substr(0, name.find('.'));
     for (const char* suffix : kSuffixes) WriteFile(stem + suffix, bytes);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,13 @@ struct Pair {
   Pair(std::unique_ptr<dusk::SurfaceImpl> d, std::int32_t w, std::int32_t h, std::int32_t srcW,
        std::int32_t srcH)
       : dst(std::move(d)) {
-    src.Create(srcW, srcH);
+    if (src.Create(srcW, srcH) != 0) throw std::bad_alloc();
     FillNoise(*src.GetImpl(), 1);
     // Some source pixels are the key, as in a sprite.
     src.SetColorKey(0, 0, 0);
     Pixel32* p = src.GetImpl()->GetPixels();
     for (std::size_t i = 0; i < std::size_t(srcW) * srcH; i += 5) p[i] = 0;
-    dst->Create(w, h);
+    if (dst->Create(w, h) != 0) throw std::bad_alloc();
     FillNoise(*dst, 2);
   }
 };

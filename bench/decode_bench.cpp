@@ -201,7 +201,7 @@ void BM_OldRoute(benchmark::State& state, bool jpeg) {
     std::int32_t w = 0, h = 0;
     if (bitmap.Load(file.path, 32) != 0 || bitmap.GetSize(w, h) != 0) state.SkipWithError("load");
     dusk::Surface surface;
-    surface.Create(w, h);
+    if (surface.Create(w, h) != 0) state.SkipWithError("no memory");
     dusk::Pixel32* p = surface.GetImpl()->GetPixels();
     std::memcpy(p, bitmap.Bits(), std::size_t(w) * h * 4);
     for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i) p[i] &= 0x00FFFFFFu;

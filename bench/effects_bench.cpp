@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "dusk/effects/effects.h"
 
@@ -15,7 +16,7 @@ constexpr std::int32_t kHeight = 480;
 constexpr std::int64_t kPixels = std::int64_t{kWidth} * kHeight;
 
 void FillPicture(dusk::Surface& s) {
-  s.Create(kWidth, kHeight);
+  if (s.Create(kWidth, kHeight) != 0) throw std::bad_alloc();
   dusk::Pixel32* const* rows = s.GetImpl()->RowTable();
   for (std::int32_t y = 0; y < kHeight; ++y) {
     for (std::int32_t x = 0; x < kWidth; ++x) {
@@ -36,7 +37,7 @@ void BM_Blt640x480(benchmark::State& state) {
   FillPicture(src);
   std::unique_ptr<dusk::SurfaceImpl> dst =
       dusk::CreateSurfaceImpl(static_cast<std::int32_t>(state.range(0)));
-  dst->Create(kWidth, kHeight);
+  if (dst->Create(kWidth, kHeight) != 0) state.SkipWithError("no memory");
   for (auto _ : state) {
     dst->Blt(src, 0, 0, nullptr, nullptr, nullptr);
     benchmark::ClobberMemory();
@@ -48,7 +49,7 @@ BENCHMARK(BM_Blt640x480)->Arg(1)->Arg(dusk::CpuLevel())->ArgName("level");
 void BM_RotateBlt640x480Angle64(benchmark::State& state) {
   dusk::Surface src, dst;
   FillPicture(src);
-  dst.Create(kWidth, kHeight);
+  if (dst.Create(kWidth, kHeight) != 0) state.SkipWithError("no memory");
   for (auto _ : state) {
     dst.GetImpl()->RotateBlt(src, nullptr, 0, 0, 64, 65536, 4, nullptr);
     benchmark::ClobberMemory();

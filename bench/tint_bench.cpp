@@ -87,7 +87,7 @@ void RegisterAll() {
     }
     benchmark::RegisterBenchmark(("TintRect/" + size).c_str(), [=](benchmark::State& s) {
       dusk::Surface canvas;
-      canvas.Create(w, h);
+      if (canvas.Create(w, h) != 0) s.SkipWithError("no memory");
       dusk::Pixel32* p = canvas.GetImpl()->GetPixels();
       for (std::int32_t i = 0; i < w * h; ++i) p[i] = 0x00FFFFFFu - i;
       for (auto _ : s) {

@@ -24,6 +24,7 @@ set(DUSK_PUBLIC_HEADERS
   dusk/platform/file.h
   dusk/platform/machine.h
   dusk/surface/blit_family.h
+  dusk/surface/impl_operations.h
   dusk/surface/picture_info.h
   dusk/surface/surface.h
   dusk/surface/surface_impl.h

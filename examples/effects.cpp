@@ -20,6 +20,7 @@
 // target_link_libraries(effects PRIVATE dusk::dusk).
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <dusk/dusk.h>
@@ -39,21 +40,10 @@ int Fail(const std::string& what, std::int32_t result) {
   return Fail(what + " (result " + std::to_string(result) + ")");
 }
 
-// Surfaces are not copyable: a copy is a new surface of the same size and a
-// blit of the whole picture.
-std::int32_t CopyOf(const dusk::Surface& from, dusk::Surface& to) {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  from.GetSize(width, height);
-  if (std::int32_t r = to.Create(width, height); r != 0) return r;
-  return to.Blt(from, 0, 0);
-}
-
 // Saves picture turned a quarter turn counter-clockwise.
 int SaveTurned(const dusk::Surface& picture, const std::filesystem::path& fileName) {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  picture.GetSize(width, height);
+  const std::int32_t width = picture.Width();
+  const std::int32_t height = picture.Height();
   // RotateBlt turns about an anchor of the unturned rectangle (0 is its
   // top-left corner) by an angle of 512 steps a turn, counter-clockwise. A
   // quarter turn (128) about the top-left corner placed at (0, width) fills
@@ -65,8 +55,8 @@ int SaveTurned(const dusk::Surface& picture, const std::filesystem::path& fileNa
   constexpr std::int32_t kQuarterTurn = 128;
   constexpr std::int32_t kUnscaled = 65536;  // the scale in 16.16 fixed point
   constexpr std::int32_t kTopLeft = 0;
-  if (std::int32_t r = turned.GetImpl()->RotateBlt(picture, nullptr, 0, width, kQuarterTurn,
-                                                   kUnscaled, kTopLeft, nullptr);
+  if (std::int32_t r =
+          turned.RotateBlt(picture, nullptr, 0, width, kQuarterTurn, kUnscaled, kTopLeft);
       r != 0) {
     return Fail("the turn failed", r);
   }
@@ -89,17 +79,18 @@ int main(int argc, char** argv) {
   if (std::int32_t r = picture.Load(pictureName); r != 0) {
     return Fail("cannot load " + pictureName, r);
   }
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  picture.GetSize(width, height);
+  const std::int32_t width = picture.Width();
+  const std::int32_t height = picture.Height();
 
-  // Applies effect to a copy of the picture and saves the copy.
+  // Applies effect to a copy of the picture and saves the copy. Surfaces
+  // move but do not copy implicitly: Clone makes the copy, with the
+  // picture's pixels, colour key and flags, or nothing without memory.
   const auto saveEffect = [&](const char* fileName, const char* what, auto effect) {
-    dusk::Surface copy;
-    if (std::int32_t r = CopyOf(picture, copy); r != 0) return Fail("cannot copy the picture", r);
-    if (std::int32_t r = effect(copy); r != 0) return Fail(std::string(what) + " failed", r);
+    std::optional<dusk::Surface> copy = picture.Clone();
+    if (!copy) return Fail("no memory to copy the picture");
+    if (std::int32_t r = effect(*copy); r != 0) return Fail(std::string(what) + " failed", r);
     const std::string outputName = (outputFolder / fileName).string();
-    if (std::int32_t r = copy.Save(outputName); r != 0) {
+    if (std::int32_t r = copy->Save(outputName); r != 0) {
       return Fail("cannot write " + outputName, r);
     }
     return 0;
@@ -111,11 +102,11 @@ int main(int argc, char** argv) {
       }) != 0) {
     return 1;
   }
-  // Blur, a weighted average of each pixel and its four neighbours, is
-  // reached through the implementation. Twice, for a softer picture.
+  // Blur, a weighted average of each pixel and its four neighbours. Twice,
+  // for a softer picture.
   if (saveEffect("effects_blur.bmp", "the blur", [](dusk::Surface& s) {
-        if (std::int32_t r = s.GetImpl()->Blur(nullptr); r != 0) return r;
-        return s.GetImpl()->Blur(nullptr);
+        if (std::int32_t r = s.Blur(); r != 0) return r;
+        return s.Blur();
       }) != 0) {
     return 1;
   }

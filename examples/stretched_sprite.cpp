@@ -54,11 +54,10 @@ int main(int argc, char** argv) {
     return Fail("cannot load " + spriteName, r);
   }
 
+  // A canvas filled with one colour, 0xAARRGGBB.
   dusk::Surface canvas;
-  if (std::int32_t r = canvas.Create(320, 200); r != 0) return Fail("cannot create the canvas", r);
-  // The handle's Clear fills with black; the implementation's takes a colour.
-  if (std::int32_t r = canvas.GetImpl()->Clear(0x336699, nullptr); r != 0) {
-    return Fail("cannot fill the canvas", r);
+  if (std::int32_t r = canvas.CreateFilled(320, 200, 0xFF336699); r != 0) {
+    return Fail("cannot create the canvas", r);
   }
 
   // A stretched blit reads, for each destination pixel, one source pixel
@@ -68,11 +67,11 @@ int main(int argc, char** argv) {
   if (std::int32_t r = canvas.BltKeyed(sprite, 10, 25, nullptr, &grown); r != 0) {
     return Fail("the stretched blit failed", r);
   }
-  // The mirrored blits live on the implementation. This one is stretched
-  // more in height than in width, and cut at the canvas's right edge.
+  // The mirrored form reads each sprite row from its right end. This one is
+  // stretched more in height than in width, and cut at the canvas's right
+  // edge.
   const dusk::Size tall{96, 120};
-  if (std::int32_t r = canvas.GetImpl()->BltKeyedMirror(sprite, 250, 40, nullptr, &tall, nullptr);
-      r != 0) {
+  if (std::int32_t r = canvas.BltKeyedMirror(sprite, 250, 40, nullptr, &tall); r != 0) {
     return Fail("the mirrored blit failed", r);
   }
 

@@ -152,7 +152,9 @@ TEST(SurfacePropertyTest, NothingIsWrittenOutsideWhatAnOperationMayWrite) {
       std::vector<Pixel32> srcPixels(400);
       for (Pixel32& p : srcPixels) p = rnd.Pixel();
       testing::Make(src, rnd.Between(1, 20), rnd.Between(1, 20), srcPixels);
-      if (rnd.OneIn(3)) src.SetColorKeyAt(0, 0);
+      if (rnd.OneIn(3)) {
+        ASSERT_EQ(src.SetColorKeyAt(0, 0), 0);
+      }
       if (rnd.OneIn(3)) src.GetImpl()->AlphaFlag() = true;
       const Trial t = RunOne(rnd, *dst, src);
       const std::vector<Pixel32> after = testing::PixelsOf(*dst);
@@ -179,7 +181,8 @@ TEST(SurfacePropertyTest, HostilePointsAndSizesOnlyGetAnswers) {
       const bool in = x >= 0 && x < 7 && y >= 0 && y < 5;
       EXPECT_EQ(s->GetPixel(x, y), in ? 0x80123456u : 0u);
       EXPECT_EQ(s->SetColorKeyAt(x, y), in ? 0 : 1);
-      s->AlphaAt(x, y);
+      // The pixels' alpha is 0x80; outside, 0.
+      EXPECT_EQ(s->AlphaAt(x, y), in && s->HasAlpha() ? 0x80 : (in ? 255 : 0));
       const std::optional<Rect> r = rnd.MaybeRect();
       const Rect c = s->ClipToSize(Ptr(r));
       if (!c.IsEmpty()) {
@@ -234,11 +237,14 @@ TEST(SurfacePropertyTest, HandleOperationsTakeAnyArguments) {
       case 0:
         EXPECT_EQ(dst.Clear(Ptr(rect)), 0);
         break;
-      case 1:
-        dst.BltAnchored(&src, rnd.Coordinate(), rnd.Coordinate(), rnd.Between(-1, 5),
-                        rnd.Between(0, 255));
+      case 1: {
+        const std::int32_t anchor = rnd.Between(-1, 5);
+        EXPECT_EQ(
+            dst.BltAnchored(&src, rnd.Coordinate(), rnd.Coordinate(), anchor, rnd.Between(0, 255)),
+            anchor >= 0 && anchor <= 4 ? 0 : -2);
         bounded = false;
         break;
+      }
       case 2:
         dst.BltByRate(src, rnd.Coordinate(), rnd.Coordinate(), rnd.Between(0, 256),
                       Ptr(rnd.MaybeRect()), Ptr(rnd.MaybeSize()), Ptr(rect));

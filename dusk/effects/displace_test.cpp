@@ -87,7 +87,7 @@ TEST(BltDisplacedTest, ZeroMapEqualsBlt) {
       std::unique_ptr<SurfaceImpl> viaBlt = CreateSurfaceImpl(level);
       ASSERT_NE(viaBlt, nullptr);
       ASSERT_EQ(viaBlt->Create(8, 8), 0);
-      viaBlt->Clear(kUntouched, nullptr);
+      ASSERT_EQ(viaBlt->Clear(kUntouched, nullptr), 0);
       ASSERT_EQ(viaBlt->Blt(src, c.x, c.y, srcRect, nullptr, clip), 0);
       const Pixel32* p = viaBlt->GetPixels();
       EXPECT_EQ(Pixels(displaced), std::vector<Pixel32>(p, p + 64))

@@ -145,10 +145,12 @@ Trial RunOne(Random& rnd, Surface& dst, Surface& src) {
       std::int32_t angle = rnd.Any32();
       std::int32_t scale = rnd.OneIn(5) ? rnd.Any32() : rnd.Between(-70000, 300000);
       std::int32_t anchor = rnd.Between(-1, 6);
+      const std::int32_t expected = anchor >= 0 && anchor <= 4 ? 0 : -2;
       if (rnd.OneIn(2)) {
-        d.RotateBlt(src, Ptr(srcRect), x, y, angle, scale, anchor, Ptr(rect));
+        EXPECT_EQ(d.RotateBlt(src, Ptr(srcRect), x, y, angle, scale, anchor, Ptr(rect)), expected);
       } else {
-        d.RotateBltKeyed(src, Ptr(srcRect), x, y, angle, scale, anchor, Ptr(rect));
+        EXPECT_EQ(d.RotateBltKeyed(src, Ptr(srcRect), x, y, angle, scale, anchor, Ptr(rect)),
+                  expected);
       }
       return {"RotateBlt(Keyed)", inRect};
     }
@@ -175,7 +177,10 @@ Trial RunOne(Random& rnd, Surface& dst, Surface& src) {
       }
       std::int32_t x = rnd.OneIn(10) ? rnd.Coordinate() : rnd.Between(-8, 16);
       std::int32_t y = rnd.OneIn(10) ? rnd.Coordinate() : rnd.Between(-8, 16);
-      d.BltDisplaced(src, map, x, y, Ptr(srcRect), Ptr(rect));
+      // A map with fewer columns or rows than the rectangle is refused.
+      const bool fits = map.Width() >= std::int64_t{shown.right} - shown.left &&
+                        map.Height() >= std::int64_t{shown.bottom} - shown.top;
+      EXPECT_EQ(d.BltDisplaced(src, map, x, y, Ptr(srcRect), Ptr(rect)), fits ? 0 : -2);
       const Rect placed{x, y,
                         static_cast<std::int32_t>(std::min<std::int64_t>(
                             std::int64_t{x} + shown.right - shown.left, INT32_MAX)),
@@ -183,12 +188,17 @@ Trial RunOne(Random& rnd, Surface& dst, Surface& src) {
                             std::int64_t{y} + shown.bottom - shown.top, INT32_MAX))};
       return {"BltDisplaced", Intersect(inRect, placed)};
     }
-    case 6:
-      d.Blur(Ptr(rect));
+    case 6: {
+      // 0 done, 1 an empty rectangle, 2 one too small, 3 no row buffer.
+      const std::int32_t result = d.Blur(Ptr(rect));
+      EXPECT_TRUE(result >= 0 && result <= 3) << result;
       return {"Blur", inRect};
-    case 7:
-      d.Mosaic(rnd.OneIn(4) ? rnd.Any32() : rnd.Between(-2, 9), Ptr(rect));
+    }
+    case 7: {
+      const std::int32_t block = rnd.OneIn(4) ? rnd.Any32() : rnd.Between(-2, 9);
+      EXPECT_EQ(d.Mosaic(block, Ptr(rect)), block < 1 ? -2 : 0);
       return {"Mosaic", inRect};
+    }
     case 8:
       d.Invert(Ptr(rect));
       return {"Invert", inRect};
@@ -196,10 +206,12 @@ Trial RunOne(Random& rnd, Surface& dst, Surface& src) {
       d.Brightness(rnd.Any32(), Ptr(rect));
       return {"Brightness", inRect};
     case 10:
-      d.AlphaRamp(src, rnd.Any32(), rnd.Any32(), rnd.Any32(), rnd.Any32(), Ptr(rect));
+      EXPECT_EQ(d.AlphaRamp(src, rnd.Any32(), rnd.Any32(), rnd.Any32(), rnd.Any32(), Ptr(rect)),
+                sw == size.right && sh == size.bottom ? 0 : 1);
       return {"AlphaRamp", inRect};
     case 11:
-      d.AlphaFromSurface(src, rnd.Any32(), Ptr(rect));
+      EXPECT_EQ(d.AlphaFromSurface(src, rnd.Any32(), Ptr(rect)),
+                sw == size.right && sh == size.bottom ? 0 : 1);
       return {"AlphaFromSurface", inRect};
     case 12:
       d.ScaleAlpha(rnd.Any32(), Ptr(rect));
@@ -220,7 +232,9 @@ TEST(EffectsPropertyTest, NothingIsWrittenOutsideTheClippedRectangle) {
     const bool same = rnd.OneIn(3);
     testing::Fill(src, same ? w : rnd.Between(1, 12), same ? h : rnd.Between(1, 12),
                   [&rnd](std::int32_t, std::int32_t) { return rnd.Pixel(); });
-    if (rnd.OneIn(3)) src.SetColorKeyAt(0, 0);
+    if (rnd.OneIn(3)) {
+      ASSERT_EQ(src.SetColorKeyAt(0, 0), 0);
+    }
     const std::vector<Pixel32> before = testing::Pixels(dst);
     const Trial t = RunOne(rnd, dst, src);
     const std::vector<Pixel32> after = testing::Pixels(dst);

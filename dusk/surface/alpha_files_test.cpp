@@ -165,8 +165,9 @@ TEST_F(AlphaFilesTest, SaveKbiWritesTheReadersFormatRawAndCompressed) {
 
 TEST_F(AlphaFilesTest, SavesOfEmptySurfacesAndIntoMissingFolders) {
   Surface empty;
-  EXPECT_EQ(empty.SaveKbi(Path("e.kbi")), 0);
-  EXPECT_EQ(empty.SavePng(Path("e.png")), 0);
+  const auto kEmpty = static_cast<std::int32_t>(SaveResult::kEmptySurface);
+  EXPECT_EQ(empty.SaveKbi(Path("e.kbi")), kEmpty);
+  EXPECT_EQ(empty.SavePng(Path("e.png")), kEmpty);
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "e.kbi"));
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "e.png"));
   Surface one;

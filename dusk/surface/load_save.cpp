@@ -53,7 +53,7 @@ std::int32_t SurfaceImpl::LoadDecoded(FileImage& file) {
 // The picture goes straight from the surface into the file's bytes: the same
 // bytes as drawing it into a 24-bit bitmap first, without that extra copy.
 std::int32_t SurfaceImpl::Save(std::string fileName, const Rect* rect) const {
-  if (GetPixels() == nullptr) return Code(SaveResult::kSaved);
+  if (GetPixels() == nullptr) return Code(SaveResult::kEmptySurface);
   const Rect r = rect ? *rect : SizeRect();
   if (r.IsEmpty()) return Code(SaveResult::kCannotCreate);
   const Rect inside = ClipToSize(&r);

@@ -81,9 +81,10 @@ TEST(SurfaceResultsTest, SaveResultsKeepTheirCodesAndDistinctNames) {
     SaveResult result;
     std::int32_t code;
   } cases[] = {
-      {SaveResult::kSaved, 0},       {SaveResult::kCannotCreate, 1},
-      {SaveResult::kWriteFailed, 2}, {SaveResult::kNotPutInPlace, 3},
-      {SaveResult::kNoMemory, 4},    {SaveResult::kNoPngEncoder, 5},
+      {SaveResult::kSaved, 0},        {SaveResult::kCannotCreate, 1},
+      {SaveResult::kWriteFailed, 2},  {SaveResult::kNotPutInPlace, 3},
+      {SaveResult::kNoMemory, 4},     {SaveResult::kNoPngEncoder, 5},
+      {SaveResult::kEmptySurface, 6},
   };
   std::set<std::string_view> names;
   for (const auto& c : cases) {
@@ -93,7 +94,7 @@ TEST(SurfaceResultsTest, SaveResultsKeepTheirCodesAndDistinctNames) {
     EXPECT_NE(name, "unknown") << c.code;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  for (std::int32_t outside : {-1, 6}) {
+  for (std::int32_t outside : {-1, 7}) {
     EXPECT_EQ(SaveResultName(static_cast<SaveResult>(outside)), "unknown") << outside;
   }
 }
@@ -261,7 +262,7 @@ TEST_F(LoadSaveTest, MissingFileEmptiesTheSurface) {
 
 TEST_F(LoadSaveTest, SaveWritesTheBitmapFile) {
   Surface empty;
-  EXPECT_EQ(empty.Save(Path("none.bmp")), 0);
+  EXPECT_EQ(empty.Save(Path("none.bmp")), static_cast<std::int32_t>(SaveResult::kEmptySurface));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none.bmp"));
 
   Surface s;

@@ -17,7 +17,7 @@ constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t
 }  // namespace
 
 std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) const {
-  if (GetPixels() == nullptr) return Code(SaveResult::kSaved);
+  if (GetPixels() == nullptr) return Code(SaveResult::kEmptySurface);
   const std::int32_t width = size_.right;
   const std::int32_t height = size_.bottom;
   const std::size_t count = std::size_t(width) * std::size_t(height) * 4;
@@ -56,7 +56,7 @@ std::int32_t SurfaceImpl::SaveKbi(std::string_view fileName, bool compress) cons
 }
 
 std::int32_t Surface::SaveKbi(std::string_view fileName, bool compress) const {
-  return impl_ ? impl_->SaveKbi(fileName, compress) : Code(SaveResult::kSaved);
+  return impl_ ? impl_->SaveKbi(fileName, compress) : Code(SaveResult::kEmptySurface);
 }
 
 }  // namespace dusk

@@ -14,7 +14,7 @@ constexpr std::int32_t Code(SaveResult result) { return static_cast<std::int32_t
 }  // namespace
 
 std::int32_t SurfaceImpl::SavePng(std::string_view fileName) const {
-  if (GetPixels() == nullptr) return Code(SaveResult::kSaved);
+  if (GetPixels() == nullptr) return Code(SaveResult::kEmptySurface);
   if (!platform::HasPngEncoder()) return Code(SaveResult::kNoPngEncoder);
   const std::int32_t width = size_.right;
   const std::int32_t height = size_.bottom;
@@ -38,7 +38,7 @@ std::int32_t SurfaceImpl::SavePng(std::string_view fileName) const {
 }
 
 std::int32_t Surface::SavePng(std::string_view fileName) const {
-  return impl_ ? impl_->SavePng(fileName) : Code(SaveResult::kSaved);
+  return impl_ ? impl_->SavePng(fileName) : Code(SaveResult::kEmptySurface);
 }
 
 }  // namespace dusk

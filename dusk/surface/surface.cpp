@@ -163,9 +163,9 @@ std::int32_t Surface::Load(std::string fileName, bool flag) {
   return impl_ ? impl_->Load(std::move(fileName), flag) : 1;
 }
 
-std::int32_t Surface::LoadRegion(std::string fileName, const Rect& region, Size* pictureSize) {
+std::int32_t Surface::LoadRegion(std::string_view fileName, const Rect& region, Size* pictureSize) {
   if (pictureSize != nullptr) *pictureSize = Size{};
-  return impl_ ? impl_->LoadRegion(std::move(fileName), region, pictureSize) : 1;
+  return impl_ ? impl_->LoadRegion(std::string(fileName), region, pictureSize) : 1;
 }
 
 std::int32_t Surface::LoadRegion(FileImage& file, const Rect& region, Size* pictureSize,
@@ -213,9 +213,9 @@ std::int32_t Surface::Brightness(std::int32_t rate, const Rect* rect) {
 
 std::int32_t Surface::InvertAlpha(const Rect* rect) { return impl_ ? impl_->InvertAlpha(rect) : 0; }
 
-std::int32_t Surface::Save(std::string fileName, const Rect* rect) const {
-  return impl_ ? impl_->Save(std::move(fileName), rect)
-               : static_cast<std::int32_t>(SaveResult::kSaved);
+std::int32_t Surface::Save(std::string_view fileName, const Rect* rect) const {
+  return impl_ ? impl_->Save(std::string(fileName), rect)
+               : static_cast<std::int32_t>(SaveResult::kEmptySurface);
 }
 
 Rect& Surface::ClipToSize(Rect& out, const Rect* rect) const {

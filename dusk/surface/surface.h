@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "dusk/base/picture_size.h"
 #include "dusk/base/types.h"
 #include "dusk/surface/blit_family.h"
+#include "dusk/surface/impl_operations.h"
 #include "dusk/surface/surface_impl.h"
 #include "dusk/surface/surface_results.h"
 #include "dusk/surface/wrap_results.h"
@@ -36,20 +38,22 @@ using platform::SetPictureLimit;
 ///
 /// Levels 3 and 4 get SurfaceImplMmx, 1 and 2 SurfaceImplPlain. Computed once
 /// per process, from any thread; on processors other than x86 always 1.
-std::int32_t CpuLevel();
+[[nodiscard]] std::int32_t CpuLevel();
 
 /// The level a processor with these features has: \p hasCpuid whether it has
 /// the CPUID instruction, \p cpuidEdx the feature bits of CPUID function 1
 /// (bit 23 MMX, bit 15 conditional moves).
-std::int32_t CpuLevelFromFeatures(bool hasCpuid, std::uint32_t cpuidEdx);
+[[nodiscard]] std::int32_t CpuLevelFromFeatures(bool hasCpuid, std::uint32_t cpuidEdx);
 
 /// The source multiplier of an opacity level 0-255: the level in each colour
 /// byte, level x 0x010101.
-constexpr std::uint32_t SourceMultiplier(std::uint32_t level) { return level * 0x010101u; }
+[[nodiscard]] constexpr std::uint32_t SourceMultiplier(std::uint32_t level) {
+  return level * 0x010101u;
+}
 /// The destination multiplier of an opacity level 0-255: 255 - level in each
 /// colour byte, so that level 255 draws the source alone and 0 keeps the
 /// destination's weight at 255.
-constexpr std::uint32_t DestinationMultiplier(std::uint32_t level) {
+[[nodiscard]] constexpr std::uint32_t DestinationMultiplier(std::uint32_t level) {
   return 0xFFFFFFu - level * 0x010101u;
 }
 
@@ -77,7 +81,7 @@ class ISurface {
  public:
   virtual ~ISurface() = default;
   /// Which kind of surface this is: 0 for the interface's default, 2 for a Surface.
-  virtual std::int32_t GetKind() const { return 0; }
+  [[nodiscard]] virtual std::int32_t GetKind() const { return 0; }
   /// Copies the source, skipping every source pixel equal to the source's
   /// colour key (all 32 bits compared; the key's alpha is 0).
   ///
@@ -151,7 +155,7 @@ class ISurface {
   /// its own top-left pixel (all 32 bits); squares at the right and bottom
   /// are cut to the rectangle. 0, also for an empty rectangle; -2 and
   /// nothing changed for a block below 1.
-  virtual std::int32_t Mosaic(std::int32_t block, const Rect* rect = nullptr) = 0;
+  [[nodiscard]] virtual std::int32_t Mosaic(std::int32_t block, const Rect* rect = nullptr) = 0;
   /// Inverts red, green and blue of \p rect (cut to the surface; null: the
   /// whole surface); alpha stays. Always 0.
   virtual std::int32_t Invert(const Rect* rect = nullptr) = 0;
@@ -159,13 +163,13 @@ class ISurface {
   virtual void GetSize(std::int32_t& width, std::int32_t& height) const = 0;
   /// True after a successful Load or LoadWithAlpha, false after a failed
   /// one, Create, Release and Surface::Wrap.
-  virtual bool IsLoaded() const = 0;
+  [[nodiscard]] virtual bool IsLoaded() const = 0;
   /// Whether the alpha bytes are meaningful: BltAuto and BltByRate then draw
   /// by alpha. The interface's default is false.
-  virtual bool HasAlpha() const { return false; }
+  [[nodiscard]] virtual bool HasAlpha() const { return false; }
   /// Fills \p rect (null: the whole surface) with 0: black, alpha 0. 1 and
   /// nothing changed when the surface is empty, else 0.
-  virtual std::int32_t Clear(const Rect* rect = nullptr) = 0;
+  [[nodiscard]] virtual std::int32_t Clear(const Rect* rect = nullptr) = 0;
   /// Draws with one opacity: the interface's default takes \p level 0-255.
   ///
   /// A level of 255 or more is BltAuto; below that a source with HasAlpha
@@ -190,13 +194,20 @@ class ISurface {
   /// \p level; on a Surface that is a rate 0-256, where 256 is BltAuto and 0
   /// draws nothing. BltByRate's result; -1 without a source; -2 for any
   /// other anchor, drawing nothing.
-  virtual std::int32_t BltAnchored(const Surface* src, std::int32_t x, std::int32_t y,
-                                   std::int32_t anchor, std::int32_t level);
+  [[nodiscard]] virtual std::int32_t BltAnchored(const Surface* src, std::int32_t x, std::int32_t y,
+                                                 std::int32_t anchor, std::int32_t level);
+  /// BltAnchored of a source given by reference, which is never absent (so
+  /// never -1). Not virtual: it calls the pointer form, which a class
+  /// overrides.
+  [[nodiscard]] std::int32_t BltAnchored(const Surface& src, std::int32_t x, std::int32_t y,
+                                         std::int32_t anchor, std::int32_t level) {
+    return BltAnchored(&src, x, y, anchor, level);
+  }
   /// Replaces the content with the picture of a file (Surface::Load).
-  virtual std::int32_t Load(std::string fileName, bool flag = false) = 0;
+  [[nodiscard]] virtual std::int32_t Load(std::string fileName, bool flag = false) = 0;
   /// Loads a picture from two files (not supported by Surface).
-  virtual std::int32_t LoadPair(std::string fileName, std::string secondFileName,
-                                bool flag = false) = 0;
+  [[nodiscard]] virtual std::int32_t LoadPair(std::string fileName, std::string secondFileName,
+                                              bool flag = false) = 0;
   /// Frees the pixels: the surface is empty, IsLoaded and HasAlpha false; the
   /// colour key stays. Always 0.
   virtual std::int32_t Release() = 0;
@@ -206,10 +217,11 @@ class ISurface {
   /// Sets the colour key to the red, green and blue of the pixel at (\p x,
   /// \p y), alpha 0. 0; 1 and the key unchanged when the point lies outside
   /// the surface.
-  virtual std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) = 0;
+  [[nodiscard]] virtual std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) = 0;
   /// Makes the surface \p width x \p height pixels, all 0 (Surface::Create).
   /// The interface's default creates nothing and returns 1.
-  virtual std::int32_t Create(std::int32_t width, std::int32_t height, std::int32_t third = 0) {
+  [[nodiscard]] virtual std::int32_t Create(std::int32_t width, std::int32_t height,
+                                            std::int32_t third = 0) {
     (void)width, (void)height, (void)third;
     return 1;
   }
@@ -218,24 +230,29 @@ class ISurface {
   /// The interface's default: 255 inside the surface, 0 outside. Surface:
   /// with HasAlpha the pixel's alpha byte; without, 0 for a pixel equal to
   /// the colour key (all 32 bits) and 255 for any other; 0 outside.
-  virtual std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const;
+  [[nodiscard]] virtual std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const;
 };
 
 /// The surface handle: a 32-bit picture in memory that a program creates,
 /// loads, draws on and saves.
 ///
-/// It owns one SurfaceImpl for its whole life, SurfaceImplMmx or
-/// SurfaceImplPlain by CpuLevel, and forwards to it: every blit of
-/// DUSK_BLIT_FAMILY, the mirrored ones included, and the colour passes of
-/// DUSK_COLOR_PASSES are members of the handle too, with srcRect, dstSize,
-/// clip and rect null by default. The operations of SurfaceImpl that the
-/// handle does not forward are reached with GetImpl().
+/// It owns one SurfaceImpl, SurfaceImplMmx or SurfaceImplPlain by
+/// CpuLevel, until it is moved from, and forwards to it: every blit of
+/// DUSK_BLIT_FAMILY, the mirrored ones included, the colour passes of
+/// DUSK_COLOR_PASSES and the other operations of DUSK_IMPL_OPERATIONS are
+/// members of the handle too, with srcRect, dstSize, clip and rect null by
+/// default, and the pixels are spans on the handle (Pixels, Row).
 /// Should the implementation itself not be allocatable (no memory), the
 /// handle holds none: GetImpl() is null and every operation acts as on an
 /// empty surface that cannot be filled (Create and Load fail with 1,
 /// LoadWithAlpha with 6, blits and filters draw nothing and return their
-/// "nothing done" results: 0 for a blit, 1 for a colour pass). Not copyable;
-/// one thread at a time.
+/// "nothing done" results: 0 for a blit, 1 for a colour pass).
+///
+/// A Surface is a value that moves: it can be returned, held in a
+/// std::vector and moved between variables without copying its pixels, and
+/// the handle moved from holds no implementation, as one made without
+/// memory. Copies of pictures are explicit, with Clone().
+/// One thread at a time.
 class Surface final : public ISurface {
  public:
   /// An empty surface (0 x 0, colour key 0) with the implementation for
@@ -246,8 +263,37 @@ class Surface final : public ISurface {
   /// Frees the implementation and its pixels.
   ~Surface() override;
 
+  /// \name Surfaces as values
+  /// Moving hands the implementation, with its pixels, over without copying
+  /// them and never allocates: the handle moved from holds no
+  /// implementation, so it acts as one made without memory (an empty
+  /// surface: queries give 0 and empty spans, blits draw nothing, Create
+  /// and Load fail with 1). It can be destroyed, or given a surface again by
+  /// assignment: `s = dusk::Surface();` makes it a fresh empty surface. A
+  /// moved-from handle holds none rather than a fresh empty implementation
+  /// so that moving stays free of allocation and of failure, as
+  /// std::vector's growth needs.
+  ///@{
+
+  /// Takes \p other's implementation; \p other holds none afterwards.
+  Surface(Surface&& other) noexcept;
+  /// Frees this surface's implementation and takes \p other's; \p other
+  /// holds none afterwards. Moving a surface onto itself keeps it.
+  Surface& operator=(Surface&& other) noexcept;
+  /// A new surface with this one's size, pixels, colour key and flags
+  /// (IsLoaded, HasAlpha), in an implementation of its own for this
+  /// processor; its rows are whole and without gaps whatever this
+  /// surface's stride.
+  ///
+  /// An empty surface (a handle without an implementation included) gives
+  /// an empty surface with the same colour key (0 without an
+  /// implementation). std::nullopt when there is no memory for the new
+  /// implementation or its pixels; this surface is unchanged either way.
+  [[nodiscard]] std::optional<Surface> Clone() const;
+  ///@}
+
   /// 2, the kind of a Surface.
-  std::int32_t GetKind() const override { return 2; }
+  [[nodiscard]] std::int32_t GetKind() const override { return 2; }
   /// \cond
   // The blit family and the colour passes, forwarded (DUSK_BLIT_FAMILY's
   // Contract entries override ISurface's virtuals).
@@ -260,22 +306,22 @@ class Surface final : public ISurface {
 #undef DUSK_HANDLE_SPECIFIER_Forward
 #undef DUSK_HANDLE_SPECIFIER_Contract
 #define DUSK_HANDLE_COLOR_PASS(name, rule) \
-  std::int32_t name(std::uint32_t color, const Rect* rect = nullptr);
+  [[nodiscard]] std::int32_t name(std::uint32_t color, const Rect* rect = nullptr);
   DUSK_COLOR_PASSES(DUSK_HANDLE_COLOR_PASS)
 #undef DUSK_HANDLE_COLOR_PASS
   /// \endcond
   std::int32_t BltAlphaFade(const Surface& src, std::int32_t x, std::int32_t y,
                             std::int32_t level) override;
-  std::int32_t Mosaic(std::int32_t block, const Rect* rect = nullptr) override;
+  [[nodiscard]] std::int32_t Mosaic(std::int32_t block, const Rect* rect = nullptr) override;
   std::int32_t Invert(const Rect* rect = nullptr) override;
   void GetSize(std::int32_t& width, std::int32_t& height) const override;
-  bool IsLoaded() const override;
+  [[nodiscard]] bool IsLoaded() const override;
   /// Whether the alpha bytes are meaningful: true after loading a kbi file,
   /// after LoadWithAlpha of a picture with a pixel whose alpha is below 255,
   /// or when set through SurfaceImpl::AlphaFlag; false after Load of any
   /// other picture, Create and Release.
-  bool HasAlpha() const override;
-  std::int32_t Clear(const Rect* rect = nullptr) override;
+  [[nodiscard]] bool HasAlpha() const override;
+  [[nodiscard]] std::int32_t Clear(const Rect* rect = nullptr) override;
   /// Draws with one rate 0-256 (SurfaceImpl::BltByRate): 0 draws nothing,
   /// 256 is BltAuto, 1-255 blend by that weight. Its result, always 0.
   std::int32_t BltByRate(const Surface& src, std::int32_t x, std::int32_t y, std::int32_t rate,
@@ -291,8 +337,10 @@ class Surface final : public ISurface {
   /// compared in lower case) picks the route: "kbi" reads the library's own
   /// format, with its alpha; any other name is decoded as BMP, then JPEG,
   /// PNG or GIF, then by a plug-in, and every alpha byte is cleared to 0
-  /// (use LoadWithAlpha to keep a picture's transparency). The surface is
-  /// emptied first. On success IsLoaded is true, HasAlpha is true for kbi
+  /// (use LoadWithAlpha to keep a picture's transparency, LoadOpaque for
+  /// alpha 255: a picture loaded here and written with SavePng is fully
+  /// transparent, while AlphaAt reports 255 for its pixels that differ from
+  /// the colour key). The surface is emptied first. On success IsLoaded is true, HasAlpha is true for kbi
   /// files only, and the colour key is the red, green and blue of the
   /// top-left pixel, so keyed blits skip that colour. \p flag asked for a
   /// display refresh and has no effect.
@@ -311,7 +359,7 @@ class Surface final : public ISurface {
   /// the colour key is kept. To learn why a file does not load, ask
   /// ProbePicture(name).failure, or load it with LoadWithAlpha, whose
   /// result names the cause.
-  std::int32_t Load(std::string fileName, bool flag = false) override;
+  [[nodiscard]] std::int32_t Load(std::string fileName, bool flag = false) override;
   /// Load of only the part \p region of the picture: the surface becomes
   /// the pixels of \p region cut to the picture, and its size is that
   /// intersection. The pixels, flags and colour key are those of Load
@@ -332,53 +380,60 @@ class Surface final : public ISurface {
   /// gives 1. \p pictureSize, when not null, receives the whole picture's
   /// size when the result is 0 or the region missed the picture, else 0 x 0.
   /// After a failure the surface is empty and only the colour key is kept.
-  std::int32_t LoadRegion(std::string fileName, const Rect& region, Size* pictureSize = nullptr);
+  [[nodiscard]] std::int32_t LoadRegion(std::string_view fileName, const Rect& region,
+                                        Size* pictureSize = nullptr);
   /// LoadRegion of a file already read (FileImage::Read, its name's
   /// extension choosing the kbi route as the name does for Load); \p file
   /// must not change during the call. \p beforeWhole, when set, is called
   /// once before a picture is decoded whole (its kind has no region
   /// decoder, or the picture asks to be read whole), so that a caller that
   /// measures memory can count the whole picture first.
-  std::int32_t LoadRegion(FileImage& file, const Rect& region, Size* pictureSize = nullptr,
-                          const std::function<void()>& beforeWhole = {});
+  [[nodiscard]] std::int32_t LoadRegion(FileImage& file, const Rect& region,
+                                        Size* pictureSize = nullptr,
+                                        const std::function<void()>& beforeWhole = {});
   /// Not supported: always 1, and the surface is unchanged.
-  std::int32_t LoadPair(std::string fileName, std::string secondFileName,
-                        bool flag = false) override;
+  [[nodiscard]] std::int32_t LoadPair(std::string fileName, std::string secondFileName,
+                                      bool flag = false) override;
   std::int32_t Release() override;
   std::int32_t SetColorKey(std::int32_t red, std::int32_t green, std::int32_t blue) override;
-  std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) override;
+  [[nodiscard]] std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y) override;
   /// Makes the surface \p width x \p height pixels, all 0 (black, alpha 0);
   /// \p third is ignored. 0; 1 and an empty surface when a side is not
   /// positive, the size breaks the surface rule (PictureSizeAllowed's byte
-  /// counts) or there is no memory. Not held to PictureLimit.
-  std::int32_t Create(std::int32_t width, std::int32_t height, std::int32_t third = 0) override;
-  std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const override;
+  /// counts) or there is no memory. Not held to PictureLimit. The alpha
+  /// bytes are 0 while HasAlpha is false, so SavePng writes such a surface
+  /// fully transparent; CreateFilled gives chosen pixels, opaque ones
+  /// included.
+  [[nodiscard]] std::int32_t Create(std::int32_t width, std::int32_t height,
+                                    std::int32_t third = 0) override;
+  [[nodiscard]] std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const override;
 
   /// Sets the alpha of \p rect from the blue byte of a source of the same
   /// size, through a ramp (SurfaceImpl::AlphaRamp). 0; 1 and nothing
   /// changed when the sizes differ.
-  virtual std::int32_t AlphaRamp(const Surface& src, std::int32_t from, std::int32_t to,
-                                 std::int32_t startLevel, std::int32_t endLevel,
-                                 const Rect* rect = nullptr);
+  [[nodiscard]] virtual std::int32_t AlphaRamp(const Surface& src, std::int32_t from,
+                                               std::int32_t to, std::int32_t startLevel,
+                                               std::int32_t endLevel, const Rect* rect = nullptr);
   /// Scales the alpha bytes of \p rect by \p rate / 256
   /// (SurfaceImpl::ScaleAlpha). Always 0.
   virtual std::int32_t ScaleAlpha(std::int32_t rate, const Rect* rect = nullptr);
   /// Copies a source of the same size into \p rect with its alpha scaled by
   /// \p rate / 256 (SurfaceImpl::AlphaFromSurface). 0; 1 and nothing
   /// changed when the sizes differ.
-  virtual std::int32_t AlphaFromSurface(const Surface& src, std::int32_t rate,
-                                        const Rect* rect = nullptr);
+  [[nodiscard]] virtual std::int32_t AlphaFromSurface(const Surface& src, std::int32_t rate,
+                                                      const Rect* rect = nullptr);
   /// Scales red, green and blue of \p rect by \p rate / 256 and clears alpha
   /// (SurfaceImpl::Brightness). Always 0.
   virtual std::int32_t Brightness(std::int32_t rate, const Rect* rect = nullptr);
   /// Inverts the alpha bytes of \p rect (SurfaceImpl::InvertAlpha). Always 0.
   virtual std::int32_t InvertAlpha(const Rect* rect = nullptr);
 
-  /// The owned implementation, for the operations the handle does not
-  /// forward; null only when it could not be allocated.
-  SurfaceImpl* GetImpl() { return impl_.get(); }
+  /// The owned implementation, for what the handle does not offer itself
+  /// (its row table's raw pointers, AlphaFlag, the clipping step); null
+  /// when it could not be allocated and after the handle was moved from.
+  [[nodiscard]] SurfaceImpl* GetImpl() { return impl_.get(); }
   /// \copydoc GetImpl()
-  const SurfaceImpl* GetImpl() const { return impl_.get(); }
+  [[nodiscard]] const SurfaceImpl* GetImpl() const { return impl_.get(); }
   /// Writes \p rect (null: the whole surface) as a 24-bit bottom-up BMP file,
   /// whatever the name's extension.
   ///
@@ -388,12 +443,12 @@ class Surface final : public ISurface {
   /// outside the surface are written black. The file takes the place of an
   /// existing one only when complete (FileImage::Write).
   ///
-  /// Results, SaveResult's values: 0 written, or nothing to write (an empty
-  /// surface: no file is made); 1 \p rect is empty, the file would pass 2^31
-  /// bytes, or it can be neither opened nor created; 2 writing failed, or no
+  /// Results, SaveResult's values: 0 written; 6 the surface is empty (no
+  /// file is made, an existing one stays as it was); 1 \p rect is empty,
+  /// the file would pass 2^31 bytes, or it can be neither opened nor created; 2 writing failed, or no
   /// memory for the file's bytes; 3 closing or putting the file in place
   /// failed.
-  std::int32_t Save(std::string fileName, const Rect* rect = nullptr) const;
+  [[nodiscard]] std::int32_t Save(std::string_view fileName, const Rect* rect = nullptr) const;
 
   /// Load for pictures whose transparency matters, with a result that names
   /// the cause of a failure.
@@ -415,27 +470,102 @@ class Surface final : public ISurface {
   /// is not positive); 5 too large (beyond PictureLimit or the surface rule,
   /// or a file too large to be read); 6 no memory. After a failure the
   /// surface is empty and only the colour key is kept.
-  std::int32_t LoadWithAlpha(std::string_view fileName);
+  [[nodiscard]] std::int32_t LoadWithAlpha(std::string_view fileName);
   /// Writes the whole surface as a kbi file with its alpha, raw or (with
   /// \p compress) LZSS compressed, in the form Load reads.
   ///
   /// The header's format tag is "KBI1" and its second size field holds the
-  /// stored pixel bytes. Results, SaveResult's values: 0 written, or nothing
-  /// to write (an empty surface: no file is made); 1-3 FileImage::Write's
-  /// results (1 not opened or created, 2 writing failed, 3 closing or putting
-  /// in place failed); 4 no memory for the file's bytes or the compressor.
-  std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
+  /// stored pixel bytes. Results, SaveResult's values: 0 written; 6 the
+  /// surface is empty (no file is made, an existing one stays as it was);
+  /// 1-3 FileImage::Write's results (1 not opened or created, 2 writing
+  /// failed, 3 closing or putting in place failed); 4 no memory for the
+  /// file's bytes or the compressor.
+  [[nodiscard]] std::int32_t SaveKbi(std::string_view fileName, bool compress = false) const;
   /// Writes the whole surface as a PNG file with its alpha: 8-bit RGBA, or
   /// RGB when every pixel's alpha is 255.
   ///
-  /// Results, SaveResult's values: 0 written, or nothing to write (an empty
-  /// surface: no file is made); 1-3 FileImage::Write's results; 4 no memory
-  /// for the picture's bytes or the encoder's; 5 this build has no PNG
-  /// encoder (the Windows build), nothing written.
-  std::int32_t SavePng(std::string_view fileName) const;
+  /// Results, SaveResult's values: 0 written; 6 the surface is empty (no
+  /// file is made, an existing one stays as it was; also in the Windows
+  /// build); 1-3 FileImage::Write's results; 4 no memory for the picture's
+  /// bytes or the encoder's; 5 this build has no PNG encoder (the Windows
+  /// build), nothing written.
+  [[nodiscard]] std::int32_t SavePng(std::string_view fileName) const;
   /// Sets \p out to \p rect (null: the whole surface) cut to the surface and
   /// returns it; empty when they do not meet or the surface is empty.
   Rect& ClipToSize(Rect& out, const Rect* rect = nullptr) const;
+
+  /// \name Pixel access
+  /// The pixels as spans, through the implementation's row table: row y
+  /// begins at Row(y).data(), and rows follow one another Stride() pixels
+  /// apart, which may be more than Width(). Every form is null-safe: an
+  /// empty surface, or a handle without an implementation, has size 0 x 0,
+  /// stride 0 and empty spans. A span is valid until the surface is
+  /// created, loaded, released, moved or destroyed.
+  ///@{
+
+  /// The width in pixels; 0 when empty.
+  [[nodiscard]] std::int32_t Width() const;
+  /// The height in pixels; 0 when empty.
+  [[nodiscard]] std::int32_t Height() const;
+  /// Width() and Height() together. (Named so because a member named Size
+  /// would hide the type dusk::Size inside the class.)
+  [[nodiscard]] dusk::Size Dimensions() const;
+  /// The pixels from one row's start to the next's (SurfaceImpl::BytesPerRow
+  /// / 4); 0 when empty.
+  [[nodiscard]] std::int32_t Stride() const;
+  /// Every pixel, from the first of the top row to the last of the bottom
+  /// row: (Height() - 1) x Stride() + Width() pixels, which is Height() x
+  /// Stride() when the stride is the width (every surface this library
+  /// allocates) and never reaches past the bottom row's last pixel. Empty
+  /// when the surface is.
+  [[nodiscard]] std::span<Pixel32> Pixels();
+  /// \copydoc Pixels()
+  [[nodiscard]] std::span<const Pixel32> Pixels() const;
+  /// The Width() pixels of row \p y, top row 0; empty for a row outside the
+  /// surface (below 0, Height() or beyond).
+  [[nodiscard]] std::span<Pixel32> Row(std::int32_t y);
+  /// \copydoc Row(std::int32_t)
+  [[nodiscard]] std::span<const Pixel32> Row(std::int32_t y) const;
+  /// The pixel at (\p x, \p y); 0 outside the surface, as GetPixel.
+  [[nodiscard]] Pixel32 At(std::int32_t x, std::int32_t y) const;
+  ///@}
+
+  /// \name Operations of the implementation
+  /// Every operation of SurfaceImpl outside the blit family that the handle
+  /// forwards, as DUSK_IMPL_OPERATIONS lists them (Clear with a colour,
+  /// GetPixel, GetColorKey, the quad-mapped, rotated and displaced blits,
+  /// Blur), each null-safe; SurfaceImpl documents each.
+  ///@{
+  /// \cond
+#define DUSK_HANDLE_CHECK_Checked [[nodiscard]]
+#define DUSK_HANDLE_CHECK_Zero
+#define DUSK_HANDLE_OPERATION(type, name, qualifier, check, none, params, args) \
+  DUSK_HANDLE_CHECK_##check type name params qualifier { return impl_ ? impl_->name args : none; }
+  DUSK_IMPL_OPERATIONS(DUSK_HANDLE_OPERATION)
+#undef DUSK_HANDLE_OPERATION
+#undef DUSK_HANDLE_CHECK_Zero
+#undef DUSK_HANDLE_CHECK_Checked
+  /// \endcond
+  ///@}
+
+  /// \name Opaque pictures and filled surfaces
+  /// Load and Create leave every alpha byte 0, which the alpha-aware
+  /// writers (SavePng, SaveKbi) and blits read as transparent. These give
+  /// pictures whose alpha is what they show.
+  ///@{
+
+  /// Load, then every pixel's alpha set to 255 and HasAlpha false: a
+  /// picture written with SavePng after it is opaque. Load's results; after
+  /// a failure the surface is as Load leaves it. A kbi file's transparency
+  /// is dropped too. The colour key is the top-left pixel's red, green and
+  /// blue with alpha 0, as Load sets it, so no pixel equals it: keyed blits
+  /// from such a surface skip nothing.
+  [[nodiscard]] std::int32_t LoadOpaque(std::string_view fileName);
+  /// Create, then every pixel set to \p color exactly (0xFF000000 is opaque
+  /// black; no value stands for another, as 0xFFFFFFFF does for Clear).
+  /// Create's results; after a failure the surface is empty.
+  [[nodiscard]] std::int32_t CreateFilled(std::int32_t width, std::int32_t height, Pixel32 color);
+  ///@}
 
   /// \name Surfaces over the caller's memory, pictures from bytes in memory
   ///@{
@@ -465,10 +595,10 @@ class Surface final : public ISurface {
   /// limit, as Create); 5 the span holds fewer than (height - 1) x stride +
   /// width pixels; 6 no memory for the row table. On a failure the surface
   /// is left as it was.
-  std::int32_t Wrap(std::span<Pixel32> pixels, std::int32_t width, std::int32_t height,
-                    std::int32_t stride);
+  [[nodiscard]] std::int32_t Wrap(std::span<Pixel32> pixels, std::int32_t width,
+                                  std::int32_t height, std::int32_t stride);
   /// Whether the surface shows the caller's memory given to Wrap.
-  bool IsWrapped() const;
+  [[nodiscard]] bool IsWrapped() const;
 
   /// Load of a picture held in memory: the same pixels, flags, colour key
   /// and results as Load of a file holding \p bytes and named \p name.
@@ -483,15 +613,16 @@ class Surface final : public ISurface {
   /// outlive the call. More than 2^32 - 2 bytes give 1, as such a file does.
   /// The Windows build decodes from the bytes with the loader its Load
   /// uses, so its results are its Load's too.
-  std::int32_t LoadFromMemory(std::span<const std::byte> bytes, std::string_view name = {});
+  [[nodiscard]] std::int32_t LoadFromMemory(std::span<const std::byte> bytes,
+                                            std::string_view name = {});
   /// LoadWithAlpha of a picture held in memory: the same pixels, flags,
   /// colour key and results as LoadWithAlpha of a file holding \p bytes
   /// and named \p name, which counts as for LoadFromMemory. Empty bytes
   /// are an empty file: 3, not a picture (4, damaged, under a kbi name).
   /// More than 2^32 - 2 bytes, or no memory to restore scrambled content,
   /// give 5 (too large), as such a file does.
-  std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes,
-                                       std::string_view name = {});
+  [[nodiscard]] std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes,
+                                                     std::string_view name = {});
   ///@}
 
  private:

@@ -88,7 +88,7 @@ class SurfaceImpl {
 
   /// Replaces the content with the picture of a file; Surface::Load
   /// describes the routes and the results.
-  virtual std::int32_t Load(std::string fileName, bool flag);
+  [[nodiscard]] virtual std::int32_t Load(std::string fileName, bool flag);
 
   /// \cond
   // The blit family in its fixed order, each operation as DUSK_BLIT_FAMILY
@@ -109,7 +109,7 @@ class SurfaceImpl {
   virtual std::int32_t BltAuto(const Surface& src, std::int32_t x, std::int32_t y,
                                const Rect* srcRect, const Size* dstSize, const Rect* clip);
   /// Whether the alpha bytes are meaningful (Surface::HasAlpha).
-  virtual bool HasAlpha() const;
+  [[nodiscard]] virtual bool HasAlpha() const;
   /// The HasAlpha flag, writable: set it after giving a surface an alpha
   /// channel (AlphaRamp, AlphaFromSurface), which no operation sets itself.
   virtual bool& AlphaFlag();
@@ -124,13 +124,15 @@ class SurfaceImpl {
   /// and the rest endLevel. Only the low 8 bits of a level count. A gray
   /// source thus acts as a gray map. HasAlpha is not changed. 0; 1 and
   /// nothing changed when the source's size differs from this surface's.
-  virtual std::int32_t AlphaRamp(const Surface& src, std::int32_t from, std::int32_t to,
-                                 std::int32_t startLevel, std::int32_t endLevel, const Rect* rect);
+  [[nodiscard]] virtual std::int32_t AlphaRamp(const Surface& src, std::int32_t from,
+                                               std::int32_t to, std::int32_t startLevel,
+                                               std::int32_t endLevel, const Rect* rect);
   /// Copies a source of the same size into \p rect, every alpha byte a
   /// becoming bits 8-15 of a x \p rate (floor(a x rate / 256) for rates
   /// 0-256, so 256 copies unchanged). HasAlpha is not changed. 0; 1 and
   /// nothing changed when the sizes differ.
-  virtual std::int32_t AlphaFromSurface(const Surface& src, std::int32_t rate, const Rect* rect);
+  [[nodiscard]] virtual std::int32_t AlphaFromSurface(const Surface& src, std::int32_t rate,
+                                                      const Rect* rect);
 
   /// \name Quad-mapped blits
   /// Draw a source quadrilateral into a destination quadrilateral, the
@@ -190,14 +192,16 @@ class SurfaceImpl {
   /// 2 bottom-left, 3 bottom-right, 4 centre. Note that BltAnchored numbers
   /// its anchors otherwise (0 is its centre; \ref anchors). 0, also when nothing falls
   /// inside \p clip; -2 and nothing drawn for any other anchor.
-  virtual std::int32_t RotateBltKeyed(const Surface& src, const Rect* srcRect, std::int32_t x,
-                                      std::int32_t y, std::int32_t angle, std::int32_t scale,
-                                      std::int32_t anchor, const Rect* clip);
+  [[nodiscard]] virtual std::int32_t RotateBltKeyed(const Surface& src, const Rect* srcRect,
+                                                    std::int32_t x, std::int32_t y,
+                                                    std::int32_t angle, std::int32_t scale,
+                                                    std::int32_t anchor, const Rect* clip);
   /// RotateBltKeyed writing every sampled pixel (QuadBltFromRect), which
   /// takes the corners exclusive and so samples slightly differently.
-  virtual std::int32_t RotateBlt(const Surface& src, const Rect* srcRect, std::int32_t x,
-                                 std::int32_t y, std::int32_t angle, std::int32_t scale,
-                                 std::int32_t anchor, const Rect* clip);
+  [[nodiscard]] virtual std::int32_t RotateBlt(const Surface& src, const Rect* srcRect,
+                                               std::int32_t x, std::int32_t y, std::int32_t angle,
+                                               std::int32_t scale, std::int32_t anchor,
+                                               const Rect* clip);
 
   /// Kept so that the order of the operations stays fixed: ignores its
   /// arguments, does nothing and returns 0.
@@ -213,8 +217,9 @@ class SurfaceImpl {
   /// outside the source surface are clamped to its nearest edge pixel. 0,
   /// also when nothing is visible; -2 and nothing drawn when the map has
   /// fewer columns or rows than the rectangle.
-  virtual std::int32_t BltDisplaced(const Surface& src, const DisplacementMap& map, std::int32_t x,
-                                    std::int32_t y, const Rect* srcRect, const Rect* clip);
+  [[nodiscard]] virtual std::int32_t BltDisplaced(const Surface& src, const DisplacementMap& map,
+                                                  std::int32_t x, std::int32_t y,
+                                                  const Rect* srcRect, const Rect* clip);
 
   /// \cond
   // The colour passes in their fixed order, as DUSK_COLOR_PASSES documents
@@ -234,10 +239,10 @@ class SurfaceImpl {
   /// pixels and the bottom row becomes a copy of the smoothed row above it.
   /// 0; 1 for an empty rectangle; 2 for one narrower or lower than 4 pixels;
   /// 3 when its row buffer cannot be had. Nothing changes on a failure.
-  virtual std::int32_t Blur(const Rect* rect);
+  [[nodiscard]] virtual std::int32_t Blur(const Rect* rect);
   /// Pixelates \p rect in squares of \p block pixels (ISurface::Mosaic). 0;
   /// -2 and nothing changed for a block below 1.
-  virtual std::int32_t Mosaic(std::int32_t block, const Rect* rect);
+  [[nodiscard]] virtual std::int32_t Mosaic(std::int32_t block, const Rect* rect);
   /// Inverts red, green and blue of \p rect (XOR 0xFFFFFF); alpha stays.
   /// Always 0.
   virtual std::int32_t Invert(const Rect* rect);
@@ -256,7 +261,7 @@ class SurfaceImpl {
   /// The opacity 0-255 at a point: with HasAlpha the pixel's alpha byte;
   /// without, 0 for a pixel equal to the colour key (all 32 bits) and 255
   /// for any other; 0 outside the surface.
-  virtual std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const;
+  [[nodiscard]] virtual std::int32_t AlphaAt(std::int32_t x, std::int32_t y) const;
   /// Frees the pixels.
   virtual ~SurfaceImpl();
 
@@ -268,31 +273,31 @@ class SurfaceImpl {
   /// 0; 1 and an empty surface when the size breaks the surface rule
   /// (dusk/base/picture_size.h: a side not positive, or pixels and row
   /// table beyond signed 32-bit byte counts), or without memory.
-  std::int32_t Create(std::int32_t width, std::int32_t height);
+  [[nodiscard]] std::int32_t Create(std::int32_t width, std::int32_t height);
   /// Frees the pixels: the surface is empty, IsLoaded and HasAlpha false; the
   /// colour key stays. Always 0.
   std::int32_t Release();
   /// Fills \p rect, cut to the surface, or the whole surface, with \p color;
   /// 0xFFFFFFFF selects the default fill 0. 0; 1 when the surface is empty.
-  std::int32_t Clear(std::uint32_t color, const Rect* rect);
+  [[nodiscard]] std::int32_t Clear(std::uint32_t color, const Rect* rect);
   /// The width and height; (0, 0) when the surface is empty.
   void GetSize(std::int32_t& width, std::int32_t& height) const;
   /// The pixel at (\p x, \p y); 0 outside the surface.
-  Pixel32 GetPixel(std::int32_t x, std::int32_t y) const;
+  [[nodiscard]] Pixel32 GetPixel(std::int32_t x, std::int32_t y) const;
   /// The first pixel; null when empty. Row y begins y x BytesPerRow() bytes
   /// after it: with no gap unless the surface wraps the caller's memory.
-  Pixel32* GetPixels() { return pixels_; }
+  [[nodiscard]] Pixel32* GetPixels() { return pixels_; }
   /// \copydoc GetPixels()
-  const Pixel32* GetPixels() const { return pixels_; }
+  [[nodiscard]] const Pixel32* GetPixels() const { return pixels_; }
   /// (0, 0, width, height); all 0 when empty.
-  const Rect& SizeRect() const { return size_; }
+  [[nodiscard]] const Rect& SizeRect() const { return size_; }
   /// The bytes from one row's first pixel to the next's: width x 4, or the
   /// stride x 4 of a surface that wraps the caller's memory; 0 when empty.
-  std::int32_t BytesPerRow() const { return bytesPerRow_; }
+  [[nodiscard]] std::int32_t BytesPerRow() const { return bytesPerRow_; }
   /// Entry y is the first pixel of row y; null when empty.
-  Pixel32* const* RowTable() const { return rowTable_.get(); }
+  [[nodiscard]] Pixel32* const* RowTable() const { return rowTable_.get(); }
   /// \p rect (null: the whole surface) cut to the surface; may be empty.
-  Rect ClipToSize(const Rect* rect) const;
+  [[nodiscard]] Rect ClipToSize(const Rect* rect) const;
   /// Sets \p out to ClipToSize(\p rect).
   void ClipToSize(Rect& out, const Rect* rect) const { out = ClipToSize(rect); }
   /// Sets the colour key to red x 65536 + green x 256 + blue, each 0-255.
@@ -302,21 +307,21 @@ class SurfaceImpl {
   /// \p y), alpha 0. 0; 1 and the key unchanged outside the surface.
   std::int32_t SetColorKeyAt(std::int32_t x, std::int32_t y);
   /// The colour key that keyed blits compare source pixels with.
-  std::uint32_t GetColorKey() const { return colorKey_; }
+  [[nodiscard]] std::uint32_t GetColorKey() const { return colorKey_; }
   /// True after a successful Load or LoadWithAlpha.
-  bool IsLoaded() const { return isLoaded_; }
+  [[nodiscard]] bool IsLoaded() const { return isLoaded_; }
   /// Writes \p rect as a 24-bit BMP file (Surface::Save, which lists the
   /// results).
-  std::int32_t Save(std::string fileName, const Rect* rect) const;
+  [[nodiscard]] std::int32_t Save(std::string fileName, const Rect* rect) const;
   /// Load keeping the picture's transparency (Surface::LoadWithAlpha, which
   /// lists the results).
-  std::int32_t LoadWithAlpha(std::string_view fileName);
+  [[nodiscard]] std::int32_t LoadWithAlpha(std::string_view fileName);
   /// The whole surface as a kbi file (Surface::SaveKbi, which lists the
   /// results).
-  std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
+  [[nodiscard]] std::int32_t SaveKbi(std::string_view fileName, bool compress) const;
   /// The whole surface as a PNG file (Surface::SavePng, which lists the
   /// results).
-  std::int32_t SavePng(std::string_view fileName) const;
+  [[nodiscard]] std::int32_t SavePng(std::string_view fileName) const;
   /// Fills the surface from the whole content of a kbi file held in memory,
   /// \p size bytes at \p content.
   ///
@@ -326,48 +331,59 @@ class SurfaceImpl {
   /// than the size holds, data cut short, a compressed count of 0). Pixels
   /// past the header's byte count are 0. Every failure leaves the surface
   /// empty.
-  std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
+  [[nodiscard]] std::int32_t LoadKbiContent(const std::uint8_t* content, std::size_t size);
   /// Loads only the part \p region of the picture of a file
   /// (Surface::LoadRegion, which lists the rules and results).
-  std::int32_t LoadRegion(std::string fileName, const Rect& region, Size* pictureSize);
+  [[nodiscard]] std::int32_t LoadRegion(std::string fileName, const Rect& region,
+                                        Size* pictureSize);
   /// LoadRegion of a file already read; \p file must not change during the
   /// call. \p beforeWhole, when set, is called once before a picture is
   /// decoded whole (its kind has no region decoder, or it asks to be read
   /// whole), so that a caller measuring memory can count the whole picture.
-  std::int32_t LoadRegion(FileImage& file, const Rect& region, Size* pictureSize,
-                          const std::function<void()>& beforeWhole = {});
+  [[nodiscard]] std::int32_t LoadRegion(FileImage& file, const Rect& region, Size* pictureSize,
+                                        const std::function<void()>& beforeWhole = {});
 
   /// Fills BltState for a blit of \p src placed at (\p x, \p y): the clipping
   /// step every normal blit starts with. 0 when something is to be drawn,
   /// 1 when nothing is.
-  std::int32_t ClipBlt(const Surface& src, std::int32_t x, std::int32_t y, const Rect* srcRect,
-                       const Size* dstSize, const Rect* clip);
+  [[nodiscard]] std::int32_t ClipBlt(const Surface& src, std::int32_t x, std::int32_t y,
+                                     const Rect* srcRect, const Size* dstSize, const Rect* clip);
   /// ClipBlt for the mirrored blits, which read each source row from its
   /// right end; 1 also for a \p srcRect whose left exceeds its right.
-  std::int32_t ClipBltMirror(const Surface& src, std::int32_t x, std::int32_t y,
-                             const Rect* srcRect, const Size* dstSize, const Rect* clip);
+  [[nodiscard]] std::int32_t ClipBltMirror(const Surface& src, std::int32_t x, std::int32_t y,
+                                           const Rect* srcRect, const Size* dstSize,
+                                           const Rect* clip);
   /// The state the last clipping step left.
-  const BltState& GetBltState() const { return bltState_; }
+  [[nodiscard]] const BltState& GetBltState() const { return bltState_; }
+
+  /// Makes this surface a copy of \p source (Surface::Clone): its size and
+  /// pixels, copied row by row through the row tables into rows of its
+  /// own, its colour key and both flags. 0; 1 and this surface empty, with
+  /// \p source's colour key, when there is no memory or the size breaks the
+  /// surface rule. Copying a surface onto itself keeps it.
+  [[nodiscard]] std::int32_t CopyFrom(const SurfaceImpl& source);
 
   /// \name Pixels of the caller's memory, pictures from bytes in memory
   ///@{
   /// Shows the caller's \p pixels as a \p width x \p height surface whose
   /// rows are \p stride pixels apart (Surface::Wrap, which lists the rules
   /// and results).
-  std::int32_t Wrap(std::span<Pixel32> pixels, std::int32_t width, std::int32_t height,
-                    std::int32_t stride);
+  [[nodiscard]] std::int32_t Wrap(std::span<Pixel32> pixels, std::int32_t width,
+                                  std::int32_t height, std::int32_t stride);
   /// Whether the pixels are the caller's memory given to Wrap.
-  bool IsWrapped() const { return pixels_ != nullptr && !block_; }
+  [[nodiscard]] bool IsWrapped() const { return pixels_ != nullptr && !block_; }
   /// Load of the picture held in \p bytes (Surface::LoadFromMemory, which
   /// lists the rules).
-  std::int32_t LoadFromMemory(std::span<const std::byte> bytes, std::string_view name);
+  [[nodiscard]] std::int32_t LoadFromMemory(std::span<const std::byte> bytes,
+                                            std::string_view name);
   /// LoadWithAlpha of the picture held in \p bytes
   /// (Surface::LoadWithAlphaFromMemory).
-  std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes, std::string_view name);
+  [[nodiscard]] std::int32_t LoadWithAlphaFromMemory(std::span<const std::byte> bytes,
+                                                     std::string_view name);
   /// LoadWithAlpha's route for \p file once FileImage::Read or ReadMemory
   /// gave it \p read; its extension chooses the kbi route as a name's does.
   /// LoadWithAlpha's results.
-  std::int32_t LoadWithAlphaRead(FileImage& file, std::int32_t read);
+  [[nodiscard]] std::int32_t LoadWithAlphaRead(FileImage& file, std::int32_t read);
   ///@}
 
  protected:
@@ -408,12 +424,12 @@ class SurfaceImpl {
 /// Whether LoadRegion reads the file of \p file by region (its kind has a
 /// region decoder, which may still ask for the whole picture) rather than
 /// whole, then cut.
-bool ReadsByRegion(const FileImage& file);
+[[nodiscard]] bool ReadsByRegion(const FileImage& file);
 
 /// Creates the variant for a processor level: SurfaceImplPlain for levels 1
 /// and 2, SurfaceImplMmx for 3 and 4 (on x86 builds). Null when there is no
 /// memory.
-std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel);
+[[nodiscard]] std::unique_ptr<SurfaceImpl> CreateSurfaceImpl(std::int32_t cpuLevel);
 
 /// Moves \p n pixels from \p s to \p d with memmove's result (the spans may
 /// overlap), in the vector form of the variant this processor gets, never

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <vector>
+#include <optional>
 
 #include "dusk/surface/surface.h"
 #include "tests/support/no_memory_for_tests.h"
@@ -35,11 +36,11 @@ TEST(SurfaceNoMemoryTest, HandleWithoutImplementationActsEmpty) {
   EXPECT_EQ(s->AlphaAt(0, 0), 0);
   Rect out{1, 2, 3, 4};
   EXPECT_TRUE(s->ClipToSize(out).IsEmpty());
-  EXPECT_EQ(s->Save("never-written.bmp"), 0);
+  EXPECT_EQ(s->Save("never-written.bmp"), static_cast<std::int32_t>(SaveResult::kEmptySurface));
 
   Surface canvas;
   ASSERT_EQ(canvas.Create(4, 4), 0);
-  canvas.GetImpl()->Clear(0x12345678, nullptr);
+  ASSERT_EQ(canvas.Clear(0x12345678), 0);
   // As a source it draws nothing; as a destination nothing happens.
   EXPECT_EQ(canvas.Blt(*s, 0, 0), 0);
   EXPECT_EQ(canvas.BltAuto(*s, 0, 0), 0);
@@ -85,6 +86,25 @@ TEST(SurfaceNoMemoryTest, CreateWithoutMemoryLeavesTheSurfaceEmpty) {
   EXPECT_EQ(s.GetImpl()->GetPixels(), nullptr);
   EXPECT_TRUE(s.GetImpl()->SizeRect().IsEmpty());
   EXPECT_EQ(s.Create(2, 2), 0);  // and it recovers once memory is back
+}
+
+// Clone without memory for the new implementation or for its pixels gives
+// nothing and leaves the original as it was.
+TEST(SurfaceNoMemoryTest, CloneWithoutMemoryGivesNothing) {
+  Surface original;
+  ASSERT_EQ(original.CreateFilled(3, 2, 0xFF102030u), 0);
+  for (bool emptySource : {false, true}) {
+    Surface empty;
+    const Surface& source = emptySource ? empty : original;
+    std::optional<Surface> copy;
+    {
+      NoMemory scope;
+      copy = source.Clone();
+    }
+    EXPECT_FALSE(copy.has_value()) << emptySource;
+  }
+  for (Pixel32 p : original.Pixels()) EXPECT_EQ(p, 0xFF102030u);
+  EXPECT_TRUE(original.Clone().has_value());
 }
 
 // LoadWithAlpha names the cause where Load's 1 and 2 cannot: both routes

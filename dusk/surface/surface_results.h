@@ -15,7 +15,7 @@ namespace dusk {
 /// 1 to 3 are FileImage::Write's (WriteResult), which every one of them
 /// writes with; each function's documentation tells which causes it gives.
 enum class SaveResult : std::int32_t {
-  kSaved = 0,  ///< Written, or nothing to write (an empty surface: no file is made).
+  kSaved = 0,  ///< Written.
   /// The file can be neither opened nor created; Save also for an empty
   /// rectangle or a file that would pass 2^31 bytes.
   kCannotCreate = static_cast<std::int32_t>(WriteResult::kCannotCreate),
@@ -25,12 +25,17 @@ enum class SaveResult : std::int32_t {
   kNotPutInPlace = static_cast<std::int32_t>(WriteResult::kNotPutInPlace),
   kNoMemory = 4,      ///< No memory for the file's bytes or the encoder (SaveKbi, SavePng).
   kNoPngEncoder = 5,  ///< This build has no PNG encoder (SavePng); nothing written.
+  /// The surface is empty (no pixels, or a handle without an
+  /// implementation): there is no picture to write, so no file is made and
+  /// an existing one stays as it was.
+  kEmptySurface = 6,
 };
 
 /// A short lower-case phrase for a save result, for reports: "saved",
 /// "cannot be created", "writing failed", "could not be put in place",
-/// "no memory", "no png encoder"; "unknown" for a code that is none of them.
-constexpr std::string_view SaveResultName(SaveResult result) {
+/// "no memory", "no png encoder", "empty surface"; "unknown" for a code that
+/// is none of them.
+[[nodiscard]] constexpr std::string_view SaveResultName(SaveResult result) {
   switch (result) {
     case SaveResult::kSaved:
       return "saved";
@@ -44,6 +49,8 @@ constexpr std::string_view SaveResultName(SaveResult result) {
       return "no memory";
     case SaveResult::kNoPngEncoder:
       return "no png encoder";
+    case SaveResult::kEmptySurface:
+      return "empty surface";
   }
   return "unknown";
 }
@@ -67,7 +74,7 @@ enum class KbiResult : std::int32_t {
 /// A short lower-case phrase for a kbi result, for reports: "loaded",
 /// "null or short header", "size not allowed", "data does not match";
 /// "unknown" for a code that is none of them.
-constexpr std::string_view KbiResultName(KbiResult result) {
+[[nodiscard]] constexpr std::string_view KbiResultName(KbiResult result) {
   switch (result) {
     case KbiResult::kLoaded:
       return "loaded";

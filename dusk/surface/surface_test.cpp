@@ -114,7 +114,7 @@ TEST(SurfaceImplTest, ClearFillsWithTheColorOrTheDefault) {
     for (int x = 0; x < 4; ++x)
       EXPECT_EQ(impl.GetPixel(x, y), (y == 1 && (x == 1 || x == 2)) ? 0xAABBCCDDu : 0u);
   // Through the handle the color is always the default fill.
-  impl.Clear(0x01020304, nullptr);
+  ASSERT_EQ(impl.Clear(0x01020304, nullptr), 0);
   EXPECT_EQ(s.Clear(), 0);
   EXPECT_EQ(impl.GetPixel(2, 2), 0u);
 }

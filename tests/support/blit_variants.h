@@ -2,6 +2,8 @@
 // variant under test constructed directly.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -49,7 +51,7 @@ inline void Fill(SurfaceImpl& s, const std::vector<Pixel32>& pixels) {
 
 inline void Make(SurfaceImpl& s, std::int32_t w, std::int32_t h,
                  const std::vector<Pixel32>& pixels = {}) {
-  s.Create(w, h);
+  ASSERT_EQ(s.Create(w, h), 0) << w << " x " << h;
   Fill(s, pixels);
 }
 

@@ -143,7 +143,7 @@ std::string Work(int thread, std::latch& start, std::vector<Bytes>& shared) {
       }
     }
     scaled.ScaleAlpha(scaleRate);
-    fromSource.AlphaFromSurface(source, sourceRate);
+    if (fromSource.AlphaFromSurface(source, sourceRate) != 0) return "AlphaFromSurface refused";
     bright.Brightness(brightRate);
     for (std::int32_t y = 0; y < kSide; ++y) {
       for (std::int32_t x = 0; x < kSide; ++x) {
