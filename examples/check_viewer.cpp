@@ -15,9 +15,9 @@ using check::Picture;
 
 // The day, evening and night tints of the batch tool.
 constexpr std::uint32_t kTints[3][3] = {{221, 255, 204}, {255, 204, 85}, {102, 102, 204}};
-constexpr int kSprite = 17;
+constexpr int kSprite = 25;
 constexpr int kRadius = kSprite / 2;
-constexpr int kShadowOffset = 3;
+constexpr int kShadowOffset = 4;
 constexpr int kStart = 8;
 constexpr int kStep = 8;
 
@@ -75,7 +75,7 @@ Picture Frame(Picture frame, int x, int y, std::uint32_t full) {
     for (int i = 0; i < kSprite; ++i) {
       const int d = std::abs(i - kRadius) + std::abs(j - kRadius);
       std::uint32_t& under = frame.At(x + kShadowOffset + i, y + kShadowOffset + j);
-      under = Shadowed(under, d <= kRadius ? 192 - 16 * d : 0, full);
+      under = Shadowed(under, d <= kRadius ? 192 - 8 * d : 0, full);
     }
   }
   for (int j = 0; j < kSprite; ++j) {

@@ -39,7 +39,7 @@ std::string Scene::BuildSprite() {
   if (!error.empty()) return error;
   body_.SetColorKey(kKey >> 16, (kKey >> 8) & 0xFF, kKey & 0xFF);
   return Paint(shadow_, "shadow", [](std::int32_t d) {
-    return d <= kRadius ? static_cast<dusk::Pixel32>(192 - 16 * d) << 24 : 0;
+    return d <= kRadius ? static_cast<dusk::Pixel32>(192 - 8 * d) << 24 : 0;
   });
 }
 

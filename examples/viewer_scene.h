@@ -5,12 +5,13 @@
 // the top-left corner of a panel and tinted with the variant's gray tint.
 // A panel is the picture's size cut to the batch tool's 640 x 480 canvas.
 //
-// The sprite is a diamond of kSpriteSize x kSpriteSize pixels drawn with
-// BltKeyed: the pixels with |dx| + |dy| < 8 from its centre are gold
-// (0xF0C040), those with |dx| + |dy| = 8 its dark outline (0x603000), and
-// the rest are its colour key, which shows the variants behind. Under it lies
+// The sprite is a diamond in a square of kSpriteSize pixels drawn with
+// BltKeyed: with d = |dx| + |dy| the distance from the square's centre
+// pixel, those of d < 12 (kSpriteSize / 2) are gold (0xF0C040), those of
+// d = 12 its dark outline (0x603000), and the rest are its colour key,
+// which shows the variants behind. Under it lies
 // a soft shadow kShadowOffset pixels further right and down, drawn with
-// BltAlpha: black of alpha 192 - 16 x (|dx| + |dy|) on the same diamond,
+// BltAlpha: black of alpha 192 - 8 x d on the same diamond,
 // alpha 0 outside it. The sprite starts with its top-left corner at
 // (kStart, kStart); each move goes kStep pixels and stops where the shadow
 // would leave the frame.
@@ -23,8 +24,8 @@
 
 namespace viewer {
 
-inline constexpr std::int32_t kSpriteSize = 17;
-inline constexpr std::int32_t kShadowOffset = 3;
+inline constexpr std::int32_t kSpriteSize = 25;
+inline constexpr std::int32_t kShadowOffset = 4;
 inline constexpr std::int32_t kStart = 8;
 inline constexpr std::int32_t kStep = 8;
 
