@@ -18,14 +18,15 @@ std::int32_t Distance(std::int32_t x, std::int32_t y) {
   return std::abs(x - kRadius) + std::abs(y - kRadius);
 }
 
-// Sets every pixel of surface, made kSpriteSize square, to paint(distance).
-template <typename Colour>
-std::string Paint(dusk::Surface& surface, const char* what, Colour paint) {
-  if (surface.Create(kSpriteSize, kSpriteSize) != 0)
+// Makes surface kSpriteSize square, each pixel colourOf(its distance).
+template <typename ColourOf>
+std::string Paint(dusk::Surface& surface, const char* what, ColourOf colourOf) {
+  if (surface.Create(kSpriteSize, kSpriteSize) != 0) {
     return std::string("cannot create the ") + what;
+  }
   const SurfacePixels p = PixelsOf(surface);
   for (std::int32_t y = 0; y < p.height; ++y) {
-    for (std::int32_t x = 0; x < p.width; ++x) p.Row(y)[x] = paint(Distance(x, y));
+    for (std::int32_t x = 0; x < p.width; ++x) p.Row(y)[x] = colourOf(Distance(x, y));
   }
   return "";
 }
