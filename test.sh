@@ -93,10 +93,12 @@ stage_format() {
     xargs -0 clang-format --dry-run -Werror
 }
 
-# The API reference; a documentation warning fails the target.
+# The API reference; a documentation warning fails the target, and the
+# links in its table headers must be readable in a browser.
 stage_docs() {
   cmake --preset release >/dev/null
   cmake --build build/release --target docs
+  docs/check_contrast.sh build/release/docs/html
 }
 
 summary=()

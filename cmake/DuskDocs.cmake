@@ -22,6 +22,7 @@ add_custom_target(docs
   COMMAND Doxygen::doxygen ${DUSK_DOCS_OUTPUT}/Doxyfile
   WORKING_DIRECTORY ${DUSK_DOCS_OUTPUT}
   DEPENDS ${_dusk_docs_files} ${PROJECT_SOURCE_DIR}/docs/Doxyfile.in
+          ${PROJECT_SOURCE_DIR}/docs/doxygen-extra.css
   COMMENT "API reference into ${DUSK_DOCS_OUTPUT}/html"
   VERBATIM)
 

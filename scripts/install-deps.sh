@@ -38,8 +38,11 @@ for group in "$@"; do
       packages+=(clang libclang-rt-14-dev)
       # The formatter that test.sh holds the sources to.
       packages+=(clang-format)
-      # The API reference.
-      packages+=(doxygen) ;;
+      # The API reference, and the browser that checks its pages' colours.
+      packages+=(doxygen chromium)
+      # The viewer example and its window test: SDL2, a virtual X display
+      # and xwd to take its screenshot.
+      packages+=(libsdl2-dev xvfb x11-apps) ;;
     bench)
       # /usr/bin/time for CPU time and peak RSS; the peers (libvips, ImageMagick,
       # Pillow with numpy); libjpeg-turbo's libjpeg interface for the region
