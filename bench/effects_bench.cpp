@@ -84,8 +84,10 @@ BENCHMARK(BM_Brightness640x480);
 // the source's pixels.
 void BM_ScaleDownArea1920x1080To160x90(benchmark::State& state) {
   dusk::Surface src, dst;
-  src.Create(1920, 1080);
-  dst.Create(160, 90);
+  if (src.Create(1920, 1080) != 0 || dst.Create(160, 90) != 0) {
+    state.SkipWithError("no memory for the surfaces");
+    return;
+  }
   for (auto _ : state) {
     dusk::ScaleDownArea(dst, {0, 0, 160, 90}, src);
     benchmark::ClobberMemory();

@@ -148,7 +148,7 @@ std::int32_t WritePng24(std::string_view fileName, std::int32_t width, std::int3
 
 std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std::int32_t level) {
   const SurfaceImpl* impl = surface.GetImpl();
-  if (impl == nullptr || impl->GetPixels() == nullptr) return Code(SaveResult::kSaved);
+  if (impl == nullptr || impl->GetPixels() == nullptr) return Code(SaveResult::kEmptySurface);
   const Rect size = impl->SizeRect();
   return WritePng24(fileName, size.right, size.bottom, level,
                     [&](std::int32_t y, std::uint8_t* rgb) {

@@ -165,12 +165,13 @@ TEST(PngFileTest, TheLevelIsTheCompressors) {
   EXPECT_TRUE(files[3] == files[4]);
 }
 
-// What writes nothing: an empty surface (success, as every save of one),
+// What writes nothing: an empty surface (kEmptySurface, as every save of one),
 // levels outside -1..9, a folder that is not there; each file that was there
 // before is left alone.
 TEST(PngFileTest, FailuresWriteNothing) {
   Surface empty;
-  EXPECT_EQ(WriteRgbPng(empty, PathOf("empty.png"), -1), 0);
+  EXPECT_EQ(WriteRgbPng(empty, PathOf("empty.png"), -1),
+            static_cast<std::int32_t>(SaveResult::kEmptySurface));
   EXPECT_FALSE(std::filesystem::exists(PathOf("empty.png")));
   Surface s;
   testing::Fill(s, 4, 3, Noise);

@@ -31,8 +31,8 @@ class RecipePass {
 
 // The whole surface as an 8-bit RGB PNG at level \p level, 0-9 or -1 (the
 // encoder's own) as WritePng24 takes it (png_file.h), alpha dropped; a
-// SaveResult value (0 and no file for an empty surface; 5 on Windows, which
-// has no PNG encoder).
+// SaveResult value (kEmptySurface and no file for an empty surface, as
+// SavePng; 5 on Windows, which has no PNG encoder).
 std::int32_t WriteRgbPng(const Surface& surface, std::string_view fileName, std::int32_t level);
 
 }  // namespace dusk

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "dusk/surface/surface.h"
 #include "tests/support/no_memory_for_tests.h"
@@ -142,7 +142,7 @@ TEST(SurfaceNoMemoryTest, WrapAndLoadFromMemoryWithoutMemory) {
   std::vector<Pixel32> memory(6, 5);
   Surface s;
   ASSERT_EQ(s.Create(2, 2), 0);
-  s.GetImpl()->Clear(0x00010203u, nullptr);
+  ASSERT_EQ(s.GetImpl()->Clear(0x00010203u, nullptr), 0);
   {
     NoMemory scope;
     EXPECT_EQ(s.Wrap(memory, 3, 2, 3), static_cast<std::int32_t>(WrapResult::kNoMemory));

@@ -68,7 +68,7 @@ TEST(WrapTest, BadViewsAreRefusedAndLeaveTheSurfaceAsItWas) {
     SCOPED_TRACE(c.what);
     Surface s;
     ASSERT_EQ(s.Create(3, 2), 0);
-    s.GetImpl()->Clear(0x11223344u, nullptr);
+    ASSERT_EQ(s.GetImpl()->Clear(0x11223344u, nullptr), 0);
     EXPECT_EQ(s.Wrap(c.pixels, c.width, c.height, c.stride), Code(c.result));
     std::int32_t w = 0, h = 0;
     s.GetSize(w, h);
@@ -170,7 +170,7 @@ TEST(WrapTest, OperationsThatGiveNewPixelsDetachFromTheCallersMemory) {
   {
     Surface red;
     ASSERT_EQ(red.Create(2, 2), 0);
-    red.GetImpl()->Clear(0x00FF0000u, nullptr);
+    ASSERT_EQ(red.GetImpl()->Clear(0x00FF0000u, nullptr), 0);
     ASSERT_EQ(red.Save(bmp), 0);
   }
   const testing::Bytes file = testing::ReadWholeFile(bmp);
@@ -240,7 +240,7 @@ TEST(WrapTest, OperationsThatGiveNewPixelsDetachFromTheCallersMemory) {
     EXPECT_EQ(s.GetImpl()->GetPixels() != nullptr, c.filled);
     if (c.filled) {
       // The surface's own pixels take the writes now.
-      s.GetImpl()->Clear(0x00ABCDEFu, nullptr);
+      ASSERT_EQ(s.GetImpl()->Clear(0x00ABCDEFu, nullptr), 0);
       EXPECT_EQ(s.GetImpl()->BytesPerRow(), s.GetImpl()->SizeRect().right * 4);
     }
     EXPECT_EQ(memory.Pixels(), pixels);
@@ -251,7 +251,7 @@ TEST(WrapTest, OperationsThatGiveNewPixelsDetachFromTheCallersMemory) {
   Surface s;
   ASSERT_EQ(s.Wrap(first, 2, 2, 2), 0);
   ASSERT_EQ(s.Wrap(second, 3, 2, 3), 0);
-  s.GetImpl()->Clear(9, nullptr);
+  ASSERT_EQ(s.GetImpl()->Clear(9, nullptr), 0);
   EXPECT_EQ(first, std::vector<Pixel32>(4, 1));
   EXPECT_EQ(second, std::vector<Pixel32>(6, 9));
 }

@@ -4,6 +4,8 @@
 // equal and the gaps untouched.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -76,7 +78,7 @@ inline std::vector<Pixel32> RowsOf(const SurfaceImpl& s) {
 // Creates s as an owning width x height surface of the pixels given row by row.
 inline void MakeOwned(SurfaceImpl& s, std::int32_t width, std::int32_t height,
                       const std::vector<Pixel32>& pixels) {
-  s.Create(width, height);
+  ASSERT_EQ(s.Create(width, height), 0);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       s.RowTable()[y][x] = pixels[std::size_t(y) * width + x];

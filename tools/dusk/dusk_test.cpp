@@ -429,7 +429,8 @@ TEST_F(DuskCommandTest, StandardOutputErrorsFailTheRun) {
       {DUSK_TOOL, "variants --help"},        {DUSK_PACK_TOOL, "list pack.dat"},
   };
   for (const auto& c : commands) {
-    const std::string command = "'" + std::string(c.program) + "' " + c.args;
+    std::string command = "'";
+    command.append(c.program).append("' ").append(c.args);
     SCOPED_TRACE(command);
     EXPECT_EQ(Run(command, dir), 0);
     EXPECT_EQ(Run("{ " + command + " >/dev/full; }", dir), 1);
