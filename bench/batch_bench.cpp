@@ -55,7 +55,7 @@ void BM_WholeNameWork(benchmark::State& state) {
   const std::string names[] = {name};
   dusk::BatchOptions options;
   options.workers = 1;
-  for (auto _ : state) dusk::RunBatchNames(names, options);
+  for (auto _ : state) benchmark::DoNotOptimize(dusk::RunBatchNames(names, options));
 }
 
 void BM_DecodeOnly(benchmark::State& state) {
@@ -162,7 +162,7 @@ void BM_CorpusEngine(benchmark::State& state) {
   const std::vector<std::string>& names = Corpus();
   dusk::BatchOptions options;
   options.workers = static_cast<std::uint32_t>(state.range(0));
-  for (auto _ : state) dusk::RunBatchNames(names, options);
+  for (auto _ : state) benchmark::DoNotOptimize(dusk::RunBatchNames(names, options));
   state.counters["names"] = static_cast<double>(names.size());
 }
 

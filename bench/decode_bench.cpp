@@ -65,7 +65,8 @@ void LoadInto32(benchmark::State& state, const Bytes& bytes) {
   using namespace dusk;
   for (auto _ : state) {
     FileImage file;
-    file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    benchmark::DoNotOptimize(
+        file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
     std::int32_t w = 0, h = 0;
     if (decoder->Load(&file) != 0 || decoder->GetSize(&w, &h) != 0) state.SkipWithError("load");

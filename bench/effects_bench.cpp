@@ -89,7 +89,7 @@ void BM_ScaleDownArea1920x1080To160x90(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    dusk::ScaleDownArea(dst, {0, 0, 160, 90}, src);
+    benchmark::DoNotOptimize(dusk::ScaleDownArea(dst, {0, 0, 160, 90}, src));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 1920 * 1080);

@@ -48,7 +48,7 @@ struct Stream {
   Stream() {
     packed.resize(dusk::LzssMaxEncodedSize(picture.size()));
     std::size_t size = 0;
-    dusk::LzssEncode(picture.data(), picture.size(), packed.data(), size);
+    benchmark::DoNotOptimize(dusk::LzssEncode(picture.data(), picture.size(), packed.data(), size));
     packed.resize(size);
   }
 };
@@ -63,8 +63,8 @@ void BM_LzssDecodePicture(benchmark::State& state) {
   Bytes out(s.picture.size());
   dusk::LzssDecoder decoder;
   for (auto _ : state) {
-    decoder.Decode(s.packed.data(), s.packed.size(), out.data(),
-                   static_cast<std::uint32_t>(out.size()));
+    benchmark::DoNotOptimize(decoder.Decode(s.packed.data(), s.packed.size(), out.data(),
+                                            static_cast<std::uint32_t>(out.size())));
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -93,7 +93,8 @@ void BM_LzssEncodePicture(benchmark::State& state) {
   Bytes out(dusk::LzssMaxEncodedSize(s.picture.size()));
   for (auto _ : state) {
     std::size_t size = 0;
-    dusk::LzssEncode(s.picture.data(), s.picture.size(), out.data(), size);
+    benchmark::DoNotOptimize(
+        dusk::LzssEncode(s.picture.data(), s.picture.size(), out.data(), size));
     benchmark::DoNotOptimize(size);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -119,10 +120,10 @@ class Archive {
     for (int i = 0; i < 1000; ++i) {
       for (std::size_t k = 0; k < member.size(); ++k)
         member[k] = static_cast<std::uint8_t>(k / 16 + i);
-      builder.Add(MemberName(i), member.data(), 4096);
+      benchmark::DoNotOptimize(builder.Add(MemberName(i), member.data(), 4096));
     }
     Bytes bytes;
-    builder.Build(bytes);
+    benchmark::DoNotOptimize(builder.Build(bytes));
     std::ofstream(dir_ / "pack.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

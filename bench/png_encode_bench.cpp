@@ -53,7 +53,7 @@ const Surface& DayPicture() {
         to[y][x] = out;
       }
     }
-    dusk::TintRect(big, dusk::kDayTint);
+    benchmark::DoNotOptimize(dusk::TintRect(big, dusk::kDayTint));
     return made;
   }();
   return *picture;

@@ -91,7 +91,7 @@ void RegisterAll() {
       dusk::Pixel32* p = canvas.GetImpl()->GetPixels();
       for (std::int32_t i = 0; i < w * h; ++i) p[i] = 0x00FFFFFFu - i;
       for (auto _ : s) {
-        dusk::TintRect(canvas, dusk::kEveningTint);
+        benchmark::DoNotOptimize(dusk::TintRect(canvas, dusk::kEveningTint));
         benchmark::ClobberMemory();
       }
       s.SetBytesProcessed(s.iterations() * std::int64_t(w) * h * 4);

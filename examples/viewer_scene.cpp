@@ -58,7 +58,8 @@ std::string Scene::Build(const dusk::Surface& picture) {
   for (std::int32_t i = 0; i < count; ++i) {
     const dusk::Rect area{i * panel.width, 0, (i + 1) * panel.width, panel.height};
     variants_.Blt(picture, area.left, 0, nullptr, nullptr, &area);
-    dusk::TintRect(variants_, dusk::kVariants[i].tint, &area);
+    if (dusk::TintRect(variants_, dusk::kVariants[i].tint, &area) != 0)
+      return "cannot tint the variants";
   }
   KeepInFrame();
   return BuildSprite();

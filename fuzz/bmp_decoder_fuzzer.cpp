@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)limited;
   if (size > std::numeric_limits<std::uint32_t>::max()) return 0;
   FileImage file;
-  file.AttachMemory(data, static_cast<std::uint32_t>(size));
+  if (file.AttachMemory(data, static_cast<std::uint32_t>(size)) != 0) return 0;
   ImageDecoder decoder;
   if (decoder.LoadBmp(&file) != 0) return 0;
   std::int32_t width = -1, height = -1;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)limited;
   if (size > std::numeric_limits<std::uint32_t>::max()) return 0;
   FileImage file;
-  file.AttachMemory(data, static_cast<std::uint32_t>(size));
+  if (file.AttachMemory(data, static_cast<std::uint32_t>(size)) != 0) return 0;
   ImageDecoder decoder;
   if (decoder.LoadPicture(&file) != 0) return 0;
   std::int32_t width = 0, height = 0;

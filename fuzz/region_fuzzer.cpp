@@ -57,7 +57,7 @@ std::vector<Pixel32> LoadWhole(const std::uint8_t* data, std::size_t size, bool 
     return pixels;
   }
   dusk::FileImage file;
-  file.AttachMemory(data, static_cast<std::uint32_t>(size));
+  if (file.AttachMemory(data, static_cast<std::uint32_t>(size)) != 0) return pixels;
   dusk::ImageDecoder decoder;
   std::int32_t w = 0, h = 0;
   if (decoder.Load(&file) != 0 || decoder.GetSize(&w, &h) != 0 || w < 1 || h < 1) return pixels;

@@ -28,17 +28,17 @@ inline constexpr std::uint64_t kDefaultPictureLimit = std::uint64_t{1} << 27;
 
 /// Whether a surface of \p width x \p height pixels keeps the surface rule
 /// above.
-bool SurfaceSizeFits(std::int64_t width, std::int64_t height);
+[[nodiscard]] bool SurfaceSizeFits(std::int64_t width, std::int64_t height);
 
 /// Sets the most pixels a decoded picture may have, for the whole process.
 /// 0 refuses every picture; a value beyond the surface rule leaves that
 /// rule alone in charge.
 void SetPictureLimit(std::uint64_t pixels);
 /// The most pixels a decoded picture may have.
-std::uint64_t PictureLimit();
+[[nodiscard]] std::uint64_t PictureLimit();
 
 /// Whether a decoded picture of \p width x \p height pixels may be loaded:
 /// the surface rule, and width x height at most PictureLimit().
-bool PictureSizeAllowed(std::int64_t width, std::int64_t height);
+[[nodiscard]] bool PictureSizeAllowed(std::int64_t width, std::int64_t height);
 
 }  // namespace dusk::platform

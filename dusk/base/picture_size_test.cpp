@@ -96,7 +96,7 @@ TEST(PictureSizeTest, TheLimitMayBeReadAndSetFromSeveralThreads) {
       for (int i = 0; i < 20000; ++i) {
         const std::uint64_t limit = PictureLimit();
         if (limit != kLow && limit != kHigh) ++torn[t];
-        PictureSizeAllowed(10, 10);
+        EXPECT_TRUE(PictureSizeAllowed(10, 10));
       }
     });
   }

@@ -50,7 +50,7 @@ inline constexpr std::array<Variant, 3> kVariants{{
 // ---- Lists ---------------------------------------------------------------
 
 /// The six C-locale whitespace bytes; bytes 0x80 and above never separate.
-constexpr bool IsListSpace(unsigned char c) {
+[[nodiscard]] constexpr bool IsListSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -60,13 +60,15 @@ inline constexpr std::size_t kMaxNameLength = 32768;
 
 /// A name of more than kMaxNameLength bytes: it names no file, so it fails
 /// alone and writes nothing.
-constexpr bool IsNameTooLong(std::string_view name) { return name.size() > kMaxNameLength; }
+[[nodiscard]] constexpr bool IsNameTooLong(std::string_view name) {
+  return name.size() > kMaxNameLength;
+}
 
 /// Reads the next whitespace-separated name of \p in into \p name; false
 /// when only whitespace is left. A name longer
 /// than kMaxNameLength is kept as its first kMaxNameLength + 1 bytes and the
 /// rest of it is skipped, so no list holds more than that in memory.
-bool ExtractName(std::istream& in, std::string& name);
+[[nodiscard]] bool ExtractName(std::istream& in, std::string& name);
 
 /// A list file read in blocks, with ExtractName's rule. Only a regular file
 /// opens: a device or a folder holds no list (a list linked to an endless
@@ -74,9 +76,9 @@ bool ExtractName(std::istream& in, std::string& name);
 class NameList {
  public:
   /// False when the file cannot be opened as a regular file.
-  bool Open(std::string_view fileName);
+  [[nodiscard]] bool Open(std::string_view fileName);
   /// The next name; false at the end of the list or on a read error.
-  bool Next(std::string& name);
+  [[nodiscard]] bool Next(std::string& name);
 
  private:
   bool Fill();
@@ -89,10 +91,10 @@ class NameList {
 
 /// The name up to its first '.', or the whole name without one: the stem the
 /// suffixes are put after. A dot in a folder's name counts too.
-std::string_view StemOf(std::string_view name);
+[[nodiscard]] std::string_view StemOf(std::string_view name);
 
 /// The suffix in the character set of the given code page.
-std::string_view SuffixFor(const Variant& variant, platform::CodePage page);
+[[nodiscard]] std::string_view SuffixFor(const Variant& variant, platform::CodePage page);
 
 /// The suffixes' character set of the batch tool: on Windows the names are
 /// byte strings of the ANSI code page and the suffixes always the code page
@@ -115,11 +117,12 @@ class VariantPass {
                   SimdTarget form = BestTintForm());
   /// The whole 24-bit bitmap file of the canvas tinted by \p tint, valid
   /// until the next call.
-  std::span<const std::uint8_t> FileBytes(GrayTint tint, SimdTarget form = BestTintForm());
+  [[nodiscard]] std::span<const std::uint8_t> FileBytes(GrayTint tint,
+                                                        SimdTarget form = BestTintForm());
   /// Writes those bytes to \p fileName with FileImage::Write; its result, a
   /// WriteResult value (0 written, 1 not opened or created, 2 writing failed,
   /// 3 closing or putting in place failed).
-  std::int32_t Write(std::string_view fileName, GrayTint tint);
+  [[nodiscard]] std::int32_t Write(std::string_view fileName, GrayTint tint);
   /// Frees the buffers; the next SetPicture makes them again.
   void Release();
 
@@ -133,7 +136,7 @@ class VariantPass {
 // ---- The engine ------------------------------------------------------------
 
 /// The processors the process may run on (its CPU affinity), at least 1.
-std::uint32_t AvailableProcessors();
+[[nodiscard]] std::uint32_t AvailableProcessors();
 
 /// What became of one name; reported once per name.
 ///
@@ -188,7 +191,7 @@ struct BatchOptions {
 };
 
 /// 1 GiB, or a quarter of the machine's memory when that is less.
-std::uint64_t DefaultMemoryBudget();
+[[nodiscard]] std::uint64_t DefaultMemoryBudget();
 
 /// The names in order, from 0 on; false when none is left.
 using NameSource = std::function<bool(std::string& name)>;
@@ -210,14 +213,15 @@ using NameSource = std::function<bool(std::string& name)>;
 /// not be made (onItemDone threw, or the source threw and the run ended
 /// there), 0 when every name was reported. Failures are reported through
 /// options.onItemDone only.
-std::size_t RunBatchNames(std::span<const std::string> names, const BatchOptions& options);
+[[nodiscard]] std::size_t RunBatchNames(std::span<const std::string> names,
+                                        const BatchOptions& options);
 /// RunBatchNames over the names \p names gives, drawn as the workers need
 /// them. The source is called under the engine's lock, and each name's
 /// outputs are made from options.outputPrefix right after it returns, under
 /// the same lock: a source may set the prefix of the name it gives (the
 /// options are read through the reference, not copied), so that each name
 /// gets outputs of its own making.
-std::size_t RunBatchSource(const NameSource& names, const BatchOptions& options);
+[[nodiscard]] std::size_t RunBatchSource(const NameSource& names, const BatchOptions& options);
 
 /// The batch tool: every name of "back.lst" of the current folder, on all
 /// processors, the suffixes of the system's code page (OutputCodePage); a

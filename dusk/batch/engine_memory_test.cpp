@@ -23,9 +23,10 @@ constexpr std::uint32_t kWidth = 700;
 constexpr std::uint32_t kHeight = 500;
 constexpr int kPictures = 12;
 // Room for one name at a time, not two: one takes about 5.6 MB of the
-// library's blocks (the picture's surface, the canvas and its tinted copy of
-// 1.4 MB each, the bitmap's bytes and the file).
-constexpr std::size_t kOnePicture = std::size_t{6} << 20;
+// library's blocks here, more where they are measured exactly (the picture's
+// surface, the canvas and its tinted copy of 1.4 MB each, the bitmap's bytes
+// and the file).
+constexpr std::size_t kOnePicture = std::size_t{8} << 20;
 
 Bytes Picture(int seed) {
   Bytes rgba(std::size_t{kWidth} * kHeight * 4);

@@ -130,7 +130,7 @@ RunResult RunIn(const std::string& folder, std::uint32_t workers, std::uint64_t 
     run.items[item.index] = item;
     run.items[item.index].name = {};
   };
-  RunBatchNames(run.names, options);
+  EXPECT_EQ(RunBatchNames(run.names, options), 0u);
   return run;
 }
 
@@ -215,7 +215,7 @@ TEST(EngineTest, ATooLongNameFailsAloneAndWritesNothing) {
   options.workers = 2;
   options.page = kPage;
   options.onItemDone = [&](const BatchItem& item) { items[item.index] = item; };
-  RunBatchNames(names, options);
+  EXPECT_EQ(RunBatchNames(names, options), 0u);
   EXPECT_TRUE(items[0].nameTooLong);
   EXPECT_NE(items[0].saveResult, 0);
   EXPECT_EQ(ReadFile("long" + Suffix(0)), "(missing)");
@@ -231,10 +231,10 @@ TEST(EngineTest, OutputPrefixGoesBeforeEveryStem) {
   BatchOptions options;
   options.outputPrefix = "pre\\out\\";
   options.page = kPage;
-  RunBatchNames(names, options);
+  EXPECT_EQ(RunBatchNames(names, options), 0u);
   EXPECT_TRUE(ReadFile("pre\\out\\pre\\in" + Suffix(2)) == "(missing)");
   std::filesystem::create_directories("pre/out/pre");
-  RunBatchNames(names, options);
+  EXPECT_EQ(RunBatchNames(names, options), 0u);
   EXPECT_TRUE(ReadFile("pre\\out\\pre\\in" + Suffix(2)) == ExpectedVariants(Pattern(3, 3))[2]);
 }
 

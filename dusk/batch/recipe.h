@@ -70,23 +70,24 @@ struct BatchRecipe {
 };
 
 /// "bmp", "png" or "kbi".
-std::string_view ExtensionOf(OutputFormat format);
+[[nodiscard]] std::string_view ExtensionOf(OutputFormat format);
 
 /// Whether this build writes \p format: all but PNG on Windows.
-bool CanWrite(OutputFormat format);
+[[nodiscard]] bool CanWrite(OutputFormat format);
 
 /// The day, evening and night variants with their suffixes in \p page's
 /// character set and \p format's extension ("_昼.png").
-std::vector<RecipeVariant> DefaultVariants(platform::CodePage page, OutputFormat format);
+[[nodiscard]] std::vector<RecipeVariant> DefaultVariants(platform::CodePage page,
+                                                         OutputFormat format);
 
 /// Whether a run of \p recipe writes what the batch tool writes: a 640 x 480
 /// canvas, bitmap files and gray variants, with any tints, suffixes and
 /// placement. Those runs take the fused variant pass.
-bool IsFusedRecipe(const BatchRecipe& recipe);
+[[nodiscard]] bool IsFusedRecipe(const BatchRecipe& recipe);
 
 /// One channel \p c of gray level \p g at saturation \p s (0-256):
 /// g + ((c - g) x s >> 8), the shift rounding down (toward minus infinity).
-constexpr std::uint32_t Saturated(std::uint32_t c, std::uint32_t g, std::uint32_t s) {
+[[nodiscard]] constexpr std::uint32_t Saturated(std::uint32_t c, std::uint32_t g, std::uint32_t s) {
   const std::int32_t delta = static_cast<std::int32_t>(c) - static_cast<std::int32_t>(g);
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(g) +
                                     ((delta * static_cast<std::int32_t>(s)) >> 8));
@@ -96,7 +97,7 @@ constexpr std::uint32_t Saturated(std::uint32_t c, std::uint32_t g, std::uint32_
 /// g = GrayTint::GrayLevel(p), then multiplied by the tint's multiplier and
 /// shifted right by 8; alpha 255. At saturation 0 the colour is
 /// GrayTint::Apply's.
-constexpr Pixel32 SaturatedTint(Pixel32 p, GrayTint tint, std::uint32_t s) {
+[[nodiscard]] constexpr Pixel32 SaturatedTint(Pixel32 p, GrayTint tint, std::uint32_t s) {
   const std::uint32_t g = GrayTint::GrayLevel(p);
   const std::uint32_t r = (tint.red * Saturated((p >> 16) & 0xFF, g, s)) >> 8;
   const std::uint32_t gr = (tint.green * Saturated((p >> 8) & 0xFF, g, s)) >> 8;

@@ -52,7 +52,7 @@ std::vector<BatchItem> RunRecipe(const std::vector<std::string>& names, const Ba
     items[item.index] = item;
     items[item.index].name = {};
   };
-  RunBatchNames(paths, options);
+  EXPECT_EQ(RunBatchNames(paths, options), 0u);
   return items;
 }
 
@@ -95,7 +95,7 @@ Bytes Reference(const Surface& source, std::int32_t width, std::int32_t height, 
   EXPECT_EQ(canvas.Create(width, height), 0);
   canvas.Blt(source, x, y);
   if (variant.saturation == 0) {
-    TintRect(canvas, variant.tint);
+    EXPECT_EQ(TintRect(canvas, variant.tint), 0);
   } else {
     // The rule's arithmetic in the test's own words: a floored division.
     Pixel32* p = canvas.GetImpl()->GetPixels();

@@ -71,7 +71,7 @@ std::vector<BatchItem> RunNames(const std::vector<std::string>& names, std::uint
     items[item.index] = item;
     items[item.index].name = {};
   };
-  RunBatchNames(paths, options);
+  EXPECT_EQ(RunBatchNames(paths, options), 0u);
   return items;
 }
 

@@ -102,7 +102,7 @@ TEST(RegionMemoryTest, ALargePictureHoldsTheCanvasNotItsWhole) {
     options.onItemDone = [&](const BatchItem& done) { item = done; };
     {
       platform::testing::MemoryBudget budget(kBudget);
-      RunBatchNames(names, options);
+      EXPECT_EQ(RunBatchNames(names, options), 0u);
       // The whole picture does not fit: the budget binds.
       EXPECT_EQ(Surface().Load(path), 1) << name;
     }

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> Unfused(const Surface& source, std::int32_t x, std::in
   Surface canvas;
   EXPECT_EQ(canvas.Create(kCanvasWidth, kCanvasHeight), 0);
   canvas.Blt(source, x, y);
-  TintRect(canvas, tint);
+  EXPECT_EQ(TintRect(canvas, tint), 0);
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("dusk_fused_" + std::to_string(::getpid()) + ".bmp"))
                                .string();

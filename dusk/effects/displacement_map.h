@@ -33,10 +33,10 @@ class DisplacementMap {
   /// 0; 1 when a side is not positive; 2 when there would be more than
   /// 2^31 - 1 entries; 3 without memory. On a failure the map is empty
   /// (0 x 0).
-  std::int32_t Create(std::int32_t width, std::int32_t height);
+  [[nodiscard]] std::int32_t Create(std::int32_t width, std::int32_t height);
 
-  std::int32_t Width() const { return width_; }    ///< Columns; 0 when empty.
-  std::int32_t Height() const { return height_; }  ///< Rows; 0 when empty.
+  [[nodiscard]] std::int32_t Width() const { return width_; }    ///< Columns; 0 when empty.
+  [[nodiscard]] std::int32_t Height() const { return height_; }  ///< Rows; 0 when empty.
 
   /// Entry (c, r) is GetRows()[r][c]; null when the map is empty.
   const Entry* const* GetRows() const { return rows_.get(); }

@@ -26,15 +26,15 @@ struct GrayTint {
   void operator()(Pixel32* dst, const Pixel32* src) const { *dst = Apply(*src); }
 
   /// The tinted pixel of \p s, as operator() writes it.
-  constexpr Pixel32 Apply(Pixel32 s) const { return OfGray(GrayLevel(s)); }
+  [[nodiscard]] constexpr Pixel32 Apply(Pixel32 s) const { return OfGray(GrayLevel(s)); }
 
   /// The gray level of \p s: (R + G + B) / 3, rounded down; alpha is ignored.
-  static constexpr std::uint32_t GrayLevel(Pixel32 s) {
+  [[nodiscard]] static constexpr std::uint32_t GrayLevel(Pixel32 s) {
     return (((s >> 16) & 0xFF) + ((s >> 8) & 0xFF) + (s & 0xFF)) / 3;
   }
   /// The tinted pixel of gray level \p g: each channel multiplier x g >> 8,
   /// alpha 0.
-  constexpr Pixel32 OfGray(std::uint32_t g) const {
+  [[nodiscard]] constexpr Pixel32 OfGray(std::uint32_t g) const {
     return ((red * g) >> 8) * 65536 + ((green * g) >> 8) * 256 + ((blue * g) >> 8);
   }
 };
@@ -45,7 +45,7 @@ inline constexpr GrayTint kNightTint{102, 102, 204};   ///< The batch tool's nig
 
 /// Tints \p rect (null: the whole surface), clipped to the surface, in place;
 /// every alpha byte becomes 0. Always 0, also for an empty surface.
-std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect = nullptr);
+[[nodiscard]] std::int32_t TintRect(Surface& surface, GrayTint tint, const Rect* rect = nullptr);
 
 /// Tints \p count pixels of one row in place.
 void TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
@@ -54,9 +54,9 @@ void TintRow(Pixel32* row, std::int32_t count, GrayTint tint);
 /// SimdSupported(form): portable everywhere, MMX on x86, SSE2 and AVX2 on
 /// x86-64. Every form gives the same bytes; the vector forms cover
 /// multipliers up to 256 and leave larger ones to the portable rule.
-bool HasTintForm(SimdTarget form);
+[[nodiscard]] bool HasTintForm(SimdTarget form);
 /// The widest form here up to BestSimd(), chosen once per process.
-SimdTarget BestTintForm();
+[[nodiscard]] SimdTarget BestTintForm();
 
 /// gray[i] = (R + G + B) / 3 of src[i], for \p count pixels, in \p form (which
 /// must be one HasTintForm accepts).

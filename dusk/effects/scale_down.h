@@ -31,7 +31,7 @@ namespace dusk {
 /// surface, or a side of \p dstRect is larger than that of the source part
 /// (scaling up is not done); 3, drawing nothing, when the row buffers cannot
 /// be had. \p src and \p dst must be different surfaces.
-std::int32_t ScaleDownArea(Surface& dst, const Rect& dstRect, const Surface& src,
-                           const Rect* srcRect = nullptr);
+[[nodiscard]] std::int32_t ScaleDownArea(Surface& dst, const Rect& dstRect, const Surface& src,
+                                         const Rect* srcRect = nullptr);
 
 }  // namespace dusk

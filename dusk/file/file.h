@@ -30,7 +30,7 @@ namespace dusk {
 /// The current directory as first seen, ending with a separator, in the
 /// normal form. Asked of the system once per process, from any thread; a
 /// failing call gives "" and leaves the cache empty (it is asked again).
-std::string GetCurrentFolder();
+[[nodiscard]] std::string GetCurrentFolder();
 
 /// The absolute form of \p name with `\` separators.
 ///
@@ -40,7 +40,7 @@ std::string GetCurrentFolder();
 /// resolved. An empty relative name gives the current folder itself.
 /// Normalize a name once: on POSIX the result begins with `\`, which read
 /// again would be relative.
-std::string NormalizePath(std::string_view name);
+[[nodiscard]] std::string NormalizePath(std::string_view name);
 
 /// Cuts \p path to the folder holding its last component: `C:\a\b.bmp`
 /// gives `C:\a\`, `C:\a\` gives `C:\`, `b.bmp` gives `b.bmp\`; a network
@@ -49,11 +49,11 @@ void FolderOf(std::string& path);
 
 /// The last component of \p path; the whole path without a separator, ""
 /// when it ends with one.
-std::string GetFileName(std::string_view path);
+[[nodiscard]] std::string GetFileName(std::string_view path);
 
 /// The text after the last "." of the last component of \p path, letter
 /// case kept; "" without one (a dot in a folder's name does not count).
-std::string GetExtension(std::string_view path);
+[[nodiscard]] std::string GetExtension(std::string_view path);
 
 /// Turns A to Z into a to z in place; every other byte, and both bytes of a
 /// double-byte character, stay.
@@ -80,13 +80,14 @@ class LzssDecoder {
   /// \p source as that takes. 1 when count is 0 (nothing is written),
   /// otherwise 0. Only for sources known to hold enough bytes: prefer the
   /// bounded form.
-  std::int32_t Decode(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count);
+  [[nodiscard]] std::int32_t Decode(const std::uint8_t* source, std::uint8_t* destination,
+                                    std::uint32_t count);
 
   /// The same, reading no more than \p sourceSize bytes of \p source. 0; 1
   /// when count is 0; 2 when the source ends before count bytes are written
   /// (the bytes decoded so far are in destination).
-  std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize, std::uint8_t* destination,
-                      std::uint32_t count);
+  [[nodiscard]] std::int32_t Decode(const std::uint8_t* source, std::size_t sourceSize,
+                                    std::uint8_t* destination, std::uint32_t count);
 };
 
 /// The same stream handed out piece by piece: each Read gives the next bytes
@@ -103,10 +104,10 @@ class LzssStream {
   /// Writes the next \p count output bytes to \p destination, or passes
   /// over them when it is null. False when the source ends first; the bytes
   /// decoded by then are written, and every later Read of a byte is false.
-  bool Read(std::uint8_t* destination, std::size_t count);
+  [[nodiscard]] bool Read(std::uint8_t* destination, std::size_t count);
 
  private:
-  bool Next(std::uint8_t* byte);
+  [[nodiscard]] bool Next(std::uint8_t* byte);
 
   const std::uint8_t* source_;
   std::size_t sourceSize_;
@@ -120,15 +121,17 @@ class LzssStream {
 
 /// The longest stream LzssEncode can produce for \p size bytes: every byte a
 /// literal, one flag byte for each eight.
-constexpr std::size_t LzssMaxEncodedSize(std::size_t size) { return size + (size + 7) / 8; }
+[[nodiscard]] constexpr std::size_t LzssMaxEncodedSize(std::size_t size) {
+  return size + (size + 7) / 8;
+}
 
 /// Compresses \p size bytes of \p input into a stream that LzssDecoder
 /// restores exactly (references of 3 to 18 bytes found in the last 4095
 /// bytes and in the zeroed window). \p output has room for
 /// LzssMaxEncodedSize(size) bytes; \p outputSize becomes the stream's
 /// length. False when there is no memory for the match finder.
-bool LzssEncode(const std::uint8_t* input, std::size_t size, std::uint8_t* output,
-                std::size_t& outputSize);
+[[nodiscard]] bool LzssEncode(const std::uint8_t* input, std::size_t size, std::uint8_t* output,
+                              std::size_t& outputSize);
 
 // ---- Scrambled content ----------------------------------------------------
 
@@ -151,7 +154,7 @@ constexpr std::uint8_t RestoreByte(std::uint8_t b) {
 
 /// Whether the \p size bytes at \p bytes begin with the marker (and so hold at
 /// least 4 bytes).
-bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size);
+[[nodiscard]] bool HasScrambleMarker(const std::uint8_t* bytes, std::size_t size);
 
 // ---- Archives ----------------------------------------------------------
 
@@ -189,14 +192,14 @@ struct ArchiveEntry {
 
 /// Whether \p name can be a member: a bare file name of 1 to 31 bytes,
 /// without a 0 byte, separator or ":", and neither "." nor "..".
-bool IsArchiveMemberName(std::string_view name);
+[[nodiscard]] bool IsArchiveMemberName(std::string_view name);
 
 /// Reads the directory of an archive held in memory, \p size bytes at
 /// \p bytes, into \p form and \p entries. False when the magic is neither
 /// form's, the count is 0, the directory is cut short, or a member's stored
 /// bytes lie outside the archive.
-bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size, ArchiveForm& form,
-                           std::vector<ArchiveEntry>& entries);
+[[nodiscard]] bool ParseArchiveDirectory(const std::uint8_t* bytes, std::size_t size,
+                                         ArchiveForm& form, std::vector<ArchiveEntry>& entries);
 
 /// The archive in which FileImage::Read looks for \p name when it is not on
 /// disk (in normal form, as NormalizePath gives it), and the member name it
@@ -219,10 +222,10 @@ class ArchiveBuilder {
   /// refuses the name, when the archive would outgrow 32-bit offsets, or
   /// without memory. Names are not checked for repeats: Read finds the
   /// first.
-  bool Add(std::string_view name, const std::uint8_t* bytes, std::uint32_t size);
+  [[nodiscard]] bool Add(std::string_view name, const std::uint8_t* bytes, std::uint32_t size);
 
   /// Sets \p archive to the whole archive. False when there is no memory.
-  bool Build(std::vector<std::uint8_t>& archive) const;
+  [[nodiscard]] bool Build(std::vector<std::uint8_t>& archive) const;
 
  private:
   struct Member {
@@ -264,20 +267,20 @@ class FileImage {
   /// | 5 | kCloseFailed | closing failed |
   ///
   /// On every nonzero result but -1 the image is empty.
-  std::int32_t Read(std::string_view name);
+  [[nodiscard]] std::int32_t Read(std::string_view name);
 
   /// The content: after the scramble marker when the file was scrambled.
   /// Null for an empty image.
   const std::uint8_t* GetContent() const;
   /// Bytes of the content (the marker not counted); 0 for an empty image.
-  std::uint32_t GetContentSize() const;
+  [[nodiscard]] std::uint32_t GetContentSize() const;
 
   /// The extension of the name given to the last Read or ReadMemory, letter
   /// case kept; empty after AttachMemory.
-  std::string GetExtension() const;
+  [[nodiscard]] std::string GetExtension() const;
 
   /// Whether the content was scrambled on disk (and is now restored).
-  bool IsScrambled() const { return scrambled_; }
+  [[nodiscard]] bool IsScrambled() const { return scrambled_; }
 
   /// Frees the block (an attached one is only forgotten). Always 0.
   std::int32_t Release();
@@ -285,7 +288,7 @@ class FileImage {
   /// Refers to the caller's \p size bytes at \p bytes, taken as they are
   /// (no scrambling is undone), until the next Read, AttachMemory or
   /// Release. The caller keeps them alive. Always 0.
-  std::int32_t AttachMemory(const void* bytes, std::uint32_t size);
+  [[nodiscard]] std::int32_t AttachMemory(const void* bytes, std::uint32_t size);
 
   /// The image Read would give of a file holding the caller's \p size bytes
   /// at \p bytes and named \p name: the bytes are referred to in place,
@@ -299,7 +302,8 @@ class FileImage {
   /// Results, ReadResult's values: 0 kRead; 3 kNoMemory, the image empty,
   /// for more than 2^32 - 2 bytes (as Read refuses such a file) or no memory
   /// for the restored block.
-  std::int32_t ReadMemory(const void* bytes, std::size_t size, std::string_view name = {});
+  [[nodiscard]] std::int32_t ReadMemory(const void* bytes, std::size_t size,
+                                        std::string_view name = {});
 
   /// Writes \p count bytes to the file named \p name, a new one or one that
   /// replaces an existing regular file.
@@ -312,7 +316,8 @@ class FileImage {
   /// opened for writing nor created (also a name that is not a regular file:
   /// a folder, a FIFO, a device, or a folder that does not exist); 2 writing
   /// failed; 3 closing or putting the file in place failed.
-  static std::int32_t Write(std::string_view name, const void* bytes, std::uint32_t count);
+  [[nodiscard]] static std::int32_t Write(std::string_view name, const void* bytes,
+                                          std::uint32_t count);
 
  private:
   struct BlockFree {

@@ -66,7 +66,7 @@ struct Loaded {
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
   Bytes bytes;
   explicit Loaded(Bytes b) : bytes(std::move(b)) {
-    file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_EQ(file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
   }
 };
 

@@ -60,7 +60,7 @@ TEST(DecoderTest, EachFileGoesToItsKind) {
   } cases[] = {{"bitmap", bmp, 0, 2}, {"picture", png, 1, 1}};
   for (const Case& c : cases) {
     FileImage file;
-    file.AttachMemory(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
+    EXPECT_EQ(file.AttachMemory(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())), 0);
     std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
     ASSERT_EQ(decoder->Load(&file), 0) << c.name;
     Pixels pixels(2, 0xAAAAAAAA);
@@ -69,7 +69,7 @@ TEST(DecoderTest, EachFileGoesToItsKind) {
     EXPECT_EQ(decoder->GetPalette(entries), c.palette) << c.name;
   }
   FileImage file;
-  file.AttachMemory(png.data(), static_cast<std::uint32_t>(png.size()));
+  EXPECT_EQ(file.AttachMemory(png.data(), static_cast<std::uint32_t>(png.size())), 0);
   ImageDecoder decoder;
   EXPECT_EQ(decoder.LoadBmp(&file), 1);
   EXPECT_EQ(decoder.LoadPicture(&file), 0);
@@ -78,7 +78,7 @@ TEST(DecoderTest, EachFileGoesToItsKind) {
 TEST(DecoderTest, PictureKindMeasuresAndDrawsKeepingTransparentPixels) {
   const Bytes png = SmallPng();
   FileImage file;
-  file.AttachMemory(png.data(), static_cast<std::uint32_t>(png.size()));
+  EXPECT_EQ(file.AttachMemory(png.data(), static_cast<std::uint32_t>(png.size())), 0);
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
   ASSERT_EQ(decoder->Load(&file), 0);
   std::int32_t w = 0, h = 0;
@@ -95,7 +95,7 @@ TEST(DecoderTest, PictureKindMeasuresAndDrawsKeepingTransparentPixels) {
 TEST(DecoderTest, ReleaseEmptiesEveryKind) {
   for (const Bytes& bytes : {SmallBmp(), SmallPng()}) {
     FileImage file;
-    file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_EQ(file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
     std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
     ASSERT_EQ(decoder->Load(&file), 0);
     EXPECT_EQ(decoder->Release(), 0);
@@ -125,7 +125,7 @@ TEST(DecoderTest, TruncatedOrCorruptPicturesFailToLoad) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     FileImage file;
-    file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_EQ(file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
     std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
     EXPECT_EQ(decoder->Load(&file), 1);
     std::int32_t w = -1, h = -1;

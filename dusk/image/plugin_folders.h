@@ -34,10 +34,10 @@ inline constexpr const char* kDefaultPluginFolder = "spi";
 /// finishes it over the folders it started with; every decoder that begins
 /// after the call returns searches the new ones. True when set; false when
 /// there was no memory for the copy, and the folders are unchanged.
-bool SetPluginFolders(std::span<const std::string> folders);
+[[nodiscard]] bool SetPluginFolders(std::span<const std::string> folders);
 
 /// The folders searched for plug-ins, in order, as SetPluginFolders last set
 /// them (by default kDefaultPluginFolder alone). Any thread may call it.
-std::vector<std::string> PluginFolders();
+[[nodiscard]] std::vector<std::string> PluginFolders();
 
 }  // namespace dusk

@@ -60,7 +60,7 @@ bool Loaded(const fs::path& folder) {
 class PluginFoldersTest : public ::testing::Test {
  protected:
   static const PluginFolder& folder() { return PluginFolder::Get(); }
-  void TearDown() override { SetPluginFolders(saved_); }
+  void TearDown() override { EXPECT_TRUE(SetPluginFolders(saved_)); }
 
   // A fresh folder per test and case, so no library of an earlier one is
   // taken for it.

@@ -34,7 +34,7 @@ struct Loaded {
   std::int32_t result = -1;
 
   explicit Loaded(const fs::path& path) {
-    file.Read(path.string());
+    EXPECT_EQ(file.Read(path.string()), 0);
     result = decoder.Load(&file);
   }
 };

@@ -19,20 +19,22 @@ enum class CodePage {
 };
 
 /// The character set named by a locale's CODESET, e.g. "UTF-8" or "SHIFT_JIS".
-CodePage CodePageFromCharset(std::string_view charset);
+[[nodiscard]] CodePage CodePageFromCharset(std::string_view charset);
 
 /// The active code page; the first call reads the locale of the environment
 /// (LC_ALL, LC_CTYPE, LANG), and the process keeps its own locale; on Windows
 /// it reads the ANSI code page.
-CodePage ActiveCodePage();
+[[nodiscard]] CodePage ActiveCodePage();
 
 /// Overrides the active code page, for tests and for programs that know
 /// better; call it before other threads start.
 void SetActiveCodePage(CodePage page);
 
 /// Whether \p byte begins a double-byte character in \p page.
-bool IsLeadByte(CodePage page, unsigned char byte);
+[[nodiscard]] bool IsLeadByte(CodePage page, unsigned char byte);
 /// Whether \p byte begins a double-byte character in the active code page.
-inline bool IsLeadByte(unsigned char byte) { return IsLeadByte(ActiveCodePage(), byte); }
+[[nodiscard]] inline bool IsLeadByte(unsigned char byte) {
+  return IsLeadByte(ActiveCodePage(), byte);
+}
 
 }  // namespace dusk::platform

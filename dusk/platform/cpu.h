@@ -29,18 +29,18 @@ const char* SimdName(SimdTarget target);
 
 /// Whether this build has forms for \p target and this processor and system
 /// run its instructions; always true for kPortable.
-bool SimdSupported(SimdTarget target);
+[[nodiscard]] bool SimdSupported(SimdTarget target);
 
 /// The widest supported target, chosen once per process. The environment
 /// variable DUSK_SIMD, set to a target's name, narrows it to that target for
 /// bug reports and comparisons; a value that names no target, or one not
 /// supported here, is reported once on stderr and ignored.
-SimdTarget BestSimd();
+[[nodiscard]] SimdTarget BestSimd();
 
 /// The widest target for which \p built is true that is supported and no
 /// wider than BestSimd(); kPortable when there is none. \p built lists the
 /// forms one family of kernels has in this build.
-SimdTarget BestSimdOf(bool (*built)(SimdTarget));
+[[nodiscard]] SimdTarget BestSimdOf(bool (*built)(SimdTarget));
 
 /// What BestSimd makes of DUSK_SIMD's \p value (null: not set) when \p widest
 /// is the widest supported target: the target chosen, and the line it

@@ -11,13 +11,14 @@
 
 namespace dusk::platform {
 
-File::~File() { Close(); }
+// A destructor has no one to tell of a failed close; Close reports it.
+File::~File() { static_cast<void>(Close()); }
 
 File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    Close();
+    static_cast<void>(Close());  // as the destructor
     fd_ = other.fd_;
     other.fd_ = -1;
   }

@@ -33,22 +33,22 @@ class File {
   static File OpenForRead(std::string_view name);
 
   /// Whether a file is open.
-  bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
   /// Sets \p size to the file's size in bytes; false when it cannot be
   /// obtained.
-  bool GetSize(std::uint64_t& size) const;
+  [[nodiscard]] bool GetSize(std::uint64_t& size) const;
   /// Reads up to \p count bytes into \p buffer; \p got is the number read,
   /// short only at the end of the file. False on an error.
-  bool Read(void* buffer, std::uint32_t count, std::uint32_t& got);
+  [[nodiscard]] bool Read(void* buffer, std::uint32_t count, std::uint32_t& got);
   /// Moves the file position to \p offset bytes from the start; false when
   /// it cannot.
-  bool Seek(std::uint64_t offset);
+  [[nodiscard]] bool Seek(std::uint64_t offset);
   /// Writes all \p count bytes; false when they cannot all be written.
-  bool Write(const void* bytes, std::uint32_t count);
+  [[nodiscard]] bool Write(const void* bytes, std::uint32_t count);
   /// Closes the file; false when closing reports an error (true when there
   /// was no file). The file is closed either way.
-  bool Close();
+  [[nodiscard]] bool Close();
 
  private:
   friend class FileReplacement;
@@ -97,9 +97,9 @@ class FileReplacement {
   /// Makes the temporary file for \p target. False when target exists and is not
   /// a regular file or symbolic link, when an existing file cannot be opened
   /// for writing, or when no temporary file can be created beside it.
-  bool Begin(std::string_view target);
+  [[nodiscard]] bool Begin(std::string_view target);
   /// Appends \p count bytes; false when they cannot all be written.
-  bool Write(const void* bytes, std::uint32_t count);
+  [[nodiscard]] bool Write(const void* bytes, std::uint32_t count);
   /// Closes the file, without waiting for the device, and moves it over the
   /// target. On any failure the temporary file is removed and the target is
   /// as it was; kMoveFailed also when nothing was begun.
@@ -118,17 +118,17 @@ class FileReplacement {
 
 /// The name as the system takes it: on POSIX each single-byte `\` turned
 /// into "/", the lead bytes of the active code page kept whole.
-std::string SystemName(std::string_view name);
+[[nodiscard]] std::string SystemName(std::string_view name);
 
 /// Whether \p name is absolute by the system's own rule beyond the ones of the
 /// path handling: on POSIX a name that begins with "/" names the file system
 /// root.
-bool IsSystemRooted(std::string_view name);
+[[nodiscard]] bool IsSystemRooted(std::string_view name);
 
 /// Sets \p directory to the process's current directory as the system
 /// reports it. False when it cannot be obtained; directory is then
 /// untouched.
-bool CurrentDirectory(std::string& directory);
+[[nodiscard]] bool CurrentDirectory(std::string& directory);
 
 /// A fixed block of global memory of \p size bytes: the address is stable
 /// and, on Windows, is also a global-memory handle. Null when there is no

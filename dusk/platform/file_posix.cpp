@@ -109,7 +109,8 @@ File File::OpenForRead(std::string_view name) {
     return File();
   }
   File file(OpenSystem(sys, O_RDONLY | O_NONBLOCK));
-  if (file.IsOpen() && !IsRegular(file.fd_, st)) file.Close();
+  // A file that is not regular is refused whole: its close has nothing to keep.
+  if (file.IsOpen() && !IsRegular(file.fd_, st)) static_cast<void>(file.Close());
   return file;
 }
 
@@ -212,7 +213,7 @@ FileReplacement::Result FileReplacement::CommitUnnamed() {
 }
 
 void FileReplacement::Discard() {
-  file_.Close();
+  static_cast<void>(file_.Close());  // the write is dropped either way
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   ReleaseInFlight(in_flight_);
   in_flight_ = -1;

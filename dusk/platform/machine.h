@@ -9,10 +9,10 @@ namespace dusk::platform {
 
 /// The processors in the process's CPU affinity mask (so `taskset -c 0` gives
 /// 1); at least 1, also when the system cannot tell.
-std::uint32_t AffinityProcessorCount();
+[[nodiscard]] std::uint32_t AffinityProcessorCount();
 
 /// The physical memory of the machine in bytes; 0 when the system cannot tell.
-std::uint64_t PhysicalMemoryBytes();
+[[nodiscard]] std::uint64_t PhysicalMemoryBytes();
 
 /// Asks the C library to keep freed blocks of up to 32 MiB for reuse instead
 /// of handing them back to the system at once. A program that allocates and

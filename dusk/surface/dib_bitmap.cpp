@@ -80,7 +80,8 @@ std::int32_t DibBitmap::Stride() const {
 std::int32_t DibBitmap::Load(std::string_view fileName, std::int32_t bitCount) {
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
-  file.Read(fileName);  // an unreadable file leaves the image empty; the decoder refuses it
+  static_cast<void>(
+      file.Read(fileName));  // an unreadable file leaves the image empty; the decoder refuses it
   return Load(file, bitCount);
 }
 

@@ -44,7 +44,8 @@ bool ReadsByRegion(const FileImage& file) { return RegionDecoderOf(file, IsKbi(f
 std::int32_t SurfaceImpl::LoadRegion(std::string fileName, const Rect& region, Size* pictureSize) {
   Release();
   FileImage file;
-  file.Read(fileName);  // an unreadable file leaves the image empty; every route refuses it
+  static_cast<void>(
+      file.Read(fileName));  // an unreadable file leaves the image empty; every route refuses it
   return LoadRegion(file, region, pictureSize);
 }
 

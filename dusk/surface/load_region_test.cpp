@@ -286,7 +286,7 @@ TEST(LoadRegionTest, FilesAlreadyReadGiveLoadsResults) {
     Surface whole;
     const std::int32_t expected = whole.Load(path);
     FileImage file;
-    file.Read(path);
+    EXPECT_EQ(file.Read(path), 0);
     Surface part;
     int wholeCalls = 0;
     EXPECT_EQ(part.LoadRegion(file, region, nullptr, [&] { ++wholeCalls; }), expected) << c.name;

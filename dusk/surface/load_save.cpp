@@ -20,7 +20,8 @@ std::int32_t SurfaceImpl::Load(std::string fileName, bool flag) {
   if (extension == "kbi") return LoadKbi(fileName);
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
-  file.Read(fileName);  // an unreadable file leaves the image empty; the decoder refuses it
+  static_cast<void>(
+      file.Read(fileName));  // an unreadable file leaves the image empty; the decoder refuses it
   // The display refresh this flag asks for has no effect here.
   (void)flag;
   return LoadDecoded(file);

@@ -61,13 +61,13 @@ struct PictureInfo {
 /// not load. The way to learn why Surface::Load failed; costs one load of
 /// the picture and one read of the file. Never fails itself: a file that
 /// cannot be read gives kind kUnknown and its failure.
-PictureInfo ProbePicture(std::string_view name);
+[[nodiscard]] PictureInfo ProbePicture(std::string_view name);
 
 /// A short lower-case word for a kind, for reports: "bmp", "jpeg", "png",
 /// "gif", "kbi (raw)", "kbi (compressed)", "plug-in", "unknown".
-std::string_view PictureKindName(PictureKind kind);
+[[nodiscard]] std::string_view PictureKindName(PictureKind kind);
 /// A short lower-case phrase for a failure, for reports: "loads", "missing",
 /// "cannot be read", "not a picture", "damaged", "too large", "no memory".
-std::string_view LoadFailureName(LoadFailure failure);
+[[nodiscard]] std::string_view LoadFailureName(LoadFailure failure);
 
 }  // namespace dusk

@@ -84,7 +84,7 @@ struct Decoded {
 inline Decoded Decode(const Bytes& bytes) {
   Decoded d;
   FileImage file;
-  file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_EQ(file.AttachMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
   if (decoder->Load(&file) != 0) return d.result = 1, d;
   if (decoder->GetSize(&d.width, &d.height) != 0) return d.result = 2, d;

@@ -49,7 +49,7 @@ class PluginFolder {
     Install(DUSK_LIAR_PLUGIN, "ifliar.spi");
     std::ofstream(path_ / "spi" / "ifbad.spi") << "not a library";
     std::filesystem::current_path(path_);
-    GetCurrentFolder();
+    static_cast<void>(GetCurrentFolder());  // the cached current folder is the new one
   }
   ~PluginFolder() {
     std::error_code ignored;

@@ -181,7 +181,7 @@ void Compose(Surface& canvas, const Surface& picture, std::int32_t width, std::i
              std::int32_t x, std::int32_t y, GrayTint tint) {
   ASSERT_EQ(canvas.Create(width, height), 0);
   canvas.Blt(picture, x, y);
-  TintRect(canvas, tint);
+  EXPECT_EQ(TintRect(canvas, tint), 0);
 }
 
 Bytes Saved(const Surface& surface, const fs::path& file) {
