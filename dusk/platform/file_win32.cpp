@@ -63,7 +63,8 @@ bool MayReplace(std::string_view target) {
 // for backup semantics; pipes, consoles and other devices by their type.
 File File::OpenForRead(std::string_view name) {
   File file(OpenSystem(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
-  if (file.IsOpen() && !IsDiskFile(file.fd_)) file.Close();
+  // A file that is not on disk is refused whole: its close has nothing to keep.
+  if (file.IsOpen() && !IsDiskFile(file.fd_)) static_cast<void>(file.Close());
   return file;
 }
 
@@ -103,7 +104,7 @@ FileReplacement::Result FileReplacement::Commit() {
 }
 
 void FileReplacement::Discard() {
-  file_.Close();
+  static_cast<void>(file_.Close());  // the write is dropped either way
   if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
   temporary_.clear();
   target_.clear();
