@@ -4,6 +4,7 @@
 #include "dusk/base/picture_size.h"
 #include "dusk/file/file.h"
 #include "dusk/image/image.h"
+#include "dusk/platform/file.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/kbi.h"
 #include "dusk/surface/surface.h"
@@ -13,8 +14,9 @@ namespace {
 
 constexpr std::int32_t Code(LoadFailure failure) { return static_cast<std::int32_t>(failure); }
 
-// FileImage::Read's failures. kNoMemory is a file beyond the largest block
-// (or, rarely, a block the heap could not give): for a picture, too large.
+// FileImage::Read's failures. kNoMemory is a file beyond the largest block,
+// too large for a picture, or a block the heap could not give, which the
+// file-name form tells apart (NoBlockFor).
 LoadFailure ReadFailure(ReadResult read) {
   switch (read) {
     case ReadResult::kEmptyName:
@@ -47,6 +49,15 @@ LoadFailure RefusalFailure(const FileImage& file) {
   return LoadFailure::kDamaged;
 }
 
+// Whether a read that found no memory had a file on disk small enough for
+// one block: then the heap refused it, and the memory is what ran out.
+bool NoBlockFor(std::string_view fileName) {
+  constexpr std::uint64_t kLargestBlock = 0xFFFFFFFEu;  // as FileImage reads
+  const platform::File file = platform::File::OpenForRead(NormalizePath(fileName));
+  std::uint64_t size = 0;
+  return file.IsOpen() && file.GetSize(size) && size <= kLargestBlock;
+}
+
 }  // namespace
 
 std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
@@ -54,6 +65,9 @@ std::int32_t SurfaceImpl::LoadWithAlpha(std::string_view fileName) {
   // The file outlives the decoder, which reads its bytes in place.
   FileImage file;
   const std::int32_t read = file.Read(fileName);
+  if (static_cast<ReadResult>(read) == ReadResult::kNoMemory && NoBlockFor(fileName)) {
+    return Code(LoadFailure::kNoMemory);
+  }
   return LoadWithAlphaRead(file, read);
 }
 

@@ -1,9 +1,15 @@
 // LoadWithAlpha on both targets, with a picture written out byte by byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "dusk/surface/surface.h"
+#include "tests/support/child_for_tests.h"
 #include "tests/support/test_folder.h"
 
 namespace dusk {
@@ -37,6 +43,25 @@ TEST(LoadWithAlphaTest, TransparentGifPixelsKeepAlphaZero) {
   EXPECT_EQ(s.GetImpl()->GetPixel(1, 0), 0x00FF0000u);
   EXPECT_FALSE(s.HasAlpha());
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A file whose block the heap cannot give is "no memory", not "too large":
+// in a child whose address space leaves no room for a 256 MiB file's bytes.
+TEST(LoadWithAlphaTest, AFileTheHeapCannotHoldIsNoMemory) {
+  const testing::ScratchFolder folder("alpha-no-memory");
+  const std::filesystem::path path = folder.path() / "large.bmp";
+  testing::WriteWholeFile(path, testing::Bytes(kKeyedGif.begin(), kKeyedGif.end()));
+  std::filesystem::resize_file(path, std::uintmax_t{256} << 20);  // sparse
+  const int result = platform::testing::InChild([&] {
+    const rlim_t bytes = rlim_t{128} << 20;
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 100;
+    Surface s;
+    return s.LoadWithAlpha(path.string());
+  });
+  EXPECT_EQ(result, static_cast<int>(LoadFailure::kNoMemory));
+}
+#endif
 
 }  // namespace
 }  // namespace dusk
