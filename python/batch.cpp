@@ -63,8 +63,8 @@ std::vector<std::string> ReasonsOf(const BatchItem& item) {
   }
   if (item.loadResult != 0) {
     const LoadFailure cause = ProbePicture(item.name).failure;
-    reasons.emplace_back(LoadFailureName(cause == LoadFailure::kNone ? LoadFailure::kNoMemory
-                                                                     : cause));
+    reasons.emplace_back(
+        LoadFailureName(cause == LoadFailure::kNone ? LoadFailure::kNoMemory : cause));
   }
   if (item.noMemory) reasons.emplace_back("no memory");
   if (item.saveResult != 0) {
@@ -87,8 +87,8 @@ std::vector<ItemResult> RunVariants(const std::vector<std::string>& names,
   std::vector<ItemResult> items;
   items.reserve(names.size());
   options.onItemDone = [&items](const BatchItem& item) {
-    items.push_back({item.index, std::string(item.name), item.loadResult, item.saveResult,
-                     ReasonsOf(item)});
+    items.push_back(
+        {item.index, std::string(item.name), item.loadResult, item.saveResult, ReasonsOf(item)});
   };
   std::size_t unreported = 0;
   {

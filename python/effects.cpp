@@ -45,8 +45,8 @@ struct OptionalSize {
 };
 
 // A blit of the Plain shape through the handle's member.
-using PlainBlit = std::int32_t (Surface::*)(const Surface&, std::int32_t, std::int32_t,
-                                            const Rect*, const Size*, const Rect*);
+using PlainBlit = std::int32_t (Surface::*)(const Surface&, std::int32_t, std::int32_t, const Rect*,
+                                            const Size*, const Rect*);
 
 template <PlainBlit blit>
 void DefinePlain(SurfaceClass& surface, const char* name, const char* doc) {
@@ -98,7 +98,8 @@ void AddEffects(SurfaceClass& surface) {
   DefinePlain<&Surface::BltAlpha>(surface, "blt_alpha",
                                   "Draws src over the surface by its pixels' alpha; alpha "
                                   "written 0.");
-  surface.def("tint_rect", &TintRectOf, py::arg("tint"), py::kw_only(), py::arg("rect") = py::none(),
+  surface.def("tint_rect", &TintRectOf, py::arg("tint"), py::kw_only(),
+              py::arg("rect") = py::none(),
               "The gray tint, in place: g = (R + G + B) // 3, each channel multiplier * g >> 8 "
               "(multipliers 0-256), alpha 0.");
   surface.def("scale_down_area", &ScaleDownAreaOf, py::arg("src"), py::kw_only(),

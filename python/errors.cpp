@@ -18,8 +18,8 @@ PyObject* saveError = nullptr;
 
 [[noreturn]] void Raise(PyObject* type, std::string_view name, std::string_view cause,
                         std::int32_t code, std::string_view what) {
-  const std::string message = std::string(what) + " " + std::string(name) + ": " +
-                              std::string(cause);
+  const std::string message =
+      std::string(what) + " " + std::string(name) + ": " + std::string(cause);
   py::object error = py::reinterpret_borrow<py::object>(type)(message);
   error.attr("cause") = py::str(std::string(cause));
   error.attr("name") = py::str(std::string(name));
@@ -39,13 +39,11 @@ PyObject* NewError(py::module_& m, const char* name, PyObject* base, const char*
 }  // namespace
 
 void ThrowLoadError(std::string_view name, LoadFailure cause) {
-  Raise(loadError, name, LoadFailureName(cause), static_cast<std::int32_t>(cause),
-        "cannot load");
+  Raise(loadError, name, LoadFailureName(cause), static_cast<std::int32_t>(cause), "cannot load");
 }
 
 void ThrowSaveError(std::string_view name, std::int32_t result) {
-  Raise(saveError, name, SaveResultName(static_cast<SaveResult>(result)), result,
-        "cannot save");
+  Raise(saveError, name, SaveResultName(static_cast<SaveResult>(result)), result, "cannot save");
 }
 
 void AddErrors(py::module_& m) {

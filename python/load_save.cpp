@@ -111,6 +111,10 @@ constexpr const char* kLoadDoc =
 }  // namespace
 
 void AddLoadSave(py::module_& m, SurfaceClass& surface) {
+  m.def("set_picture_limit", &SetPictureLimit, py::arg("pixels"),
+        "The most pixels a picture loaded from a file or bytes may have, for the whole "
+        "process (default 2**27); a larger one raises LoadError with cause \"too large\".");
+  m.def("picture_limit", &PictureLimit, "The picture limit in pixels.");
   m.def(
       "load",
       [](const py::object& source, const std::optional<std::string>& name) {
@@ -125,14 +129,16 @@ void AddLoadSave(py::module_& m, SurfaceClass& surface) {
       py::arg("source"), py::kw_only(), py::arg("name") = py::none(),
       "As load, keeping the picture's own transparency; an opaque picture gets alpha 255.");
   m.def(
-      "load_opaque", [](const py::object& name) { return LoadAny(name, std::nullopt, Form::kOpaque); },
+      "load_opaque",
+      [](const py::object& name) { return LoadAny(name, std::nullopt, Form::kOpaque); },
       py::arg("name"), "As load of a file, every alpha 255.");
   surface.def(
       "save",
       [](const PySurface& self, const py::object& name) {
         SaveWith(self, name, [](const Surface& s, const std::string& f) { return s.Save(f); });
       },
-      py::arg("name"), "A 24-bit BMP file, alpha dropped, whatever the extension. Raises SaveError.");
+      py::arg("name"),
+      "A 24-bit BMP file, alpha dropped, whatever the extension. Raises SaveError.");
   surface.def(
       "save_png",
       [](const PySurface& self, const py::object& name) {

@@ -33,8 +33,7 @@ py::buffer_info PixelBuffer(PySurface& self) {
 }
 
 void CheckPixelArray(const py::array& array) {
-  if (!py::isinstance<ByteArray>(array) || array.dtype().kind() != 'u' ||
-      array.itemsize() != 1) {
+  if (!py::isinstance<ByteArray>(array) || array.dtype().kind() != 'u' || array.itemsize() != 1) {
     throw py::type_error("a surface's array is of dtype uint8");
   }
   if (array.ndim() != 3 || array.shape(2) != 4) {
@@ -54,8 +53,8 @@ bool CanShare(const py::array& array) {
 }
 
 [[noreturn]] void ThrowSizeError(std::int64_t width, std::int64_t height, std::string_view why) {
-  throw py::value_error("no surface of " + std::to_string(width) + " x " +
-                        std::to_string(height) + ": " + std::string(why));
+  throw py::value_error("no surface of " + std::to_string(width) + " x " + std::to_string(height) +
+                        ": " + std::string(why));
 }
 
 PySurface Shared(py::array array) {
@@ -83,7 +82,8 @@ PySurface Copied(const py::array& array) {
   }
   const auto bytes = py::reinterpret_borrow<ByteArray>(array).unchecked<3>();
   for (py::ssize_t y = 0; y < bytes.shape(0); ++y) {
-    auto* row = reinterpret_cast<std::uint8_t*>(result.surface.Row(static_cast<std::int32_t>(y)).data());
+    auto* row =
+        reinterpret_cast<std::uint8_t*>(result.surface.Row(static_cast<std::int32_t>(y)).data());
     for (py::ssize_t x = 0; x < bytes.shape(1); ++x) {
       for (py::ssize_t c = 0; c < 4; ++c) row[x * 4 + c] = bytes(y, x, c);
     }
@@ -141,12 +141,13 @@ SurfaceClass AddSurface(py::module_& m) {
       .def("clone", &Clone, "A copy with pixels of its own, whole rows without gaps.")
       .def_property_readonly("width", [](const PySurface& s) { return s.surface.Width(); })
       .def_property_readonly("height", [](const PySurface& s) { return s.surface.Height(); })
-      .def_property_readonly("has_alpha", [](const PySurface& s) { return s.surface.HasAlpha(); },
-                             "Whether the alpha bytes are meaningful (a kbi file, or a picture "
-                             "loaded with its alpha that has a pixel below 255).")
-      .def_property_readonly("shared",
-                             [](const PySurface& s) { return s.surface.IsWrapped(); },
-                             "Whether the surface shows an array's memory (from_array).")
+      .def_property_readonly(
+          "has_alpha", [](const PySurface& s) { return s.surface.HasAlpha(); },
+          "Whether the alpha bytes are meaningful (a kbi file, or a picture "
+          "loaded with its alpha that has a pixel below 255).")
+      .def_property_readonly(
+          "shared", [](const PySurface& s) { return s.surface.IsWrapped(); },
+          "Whether the surface shows an array's memory (from_array).")
       .def("__repr__", &Repr);
   return surface;
 }
