@@ -33,7 +33,7 @@ py::buffer_info PixelBuffer(PySurface& self) {
 }
 
 void CheckPixelArray(const py::array& array) {
-  if (!py::isinstance<ByteArray>(array) || array.dtype().kind() != 'u' || array.itemsize() != 1) {
+  if (!py::isinstance<ByteArray>(array)) {
     throw py::type_error("a surface's array is of dtype uint8");
   }
   if (array.ndim() != 3 || array.shape(2) != 4) {
