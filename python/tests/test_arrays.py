@@ -55,7 +55,7 @@ def test_from_array_keeps_the_array_alive():
     lambda: np.arange(2 * 6 * 4, dtype=np.uint8).reshape(2, 6, 4)[:, ::2],   # columns apart
     lambda: np.asfortranarray(np.arange(32, dtype=np.uint8).reshape(2, 4, 4)),
     lambda: np.frombuffer(bytes(range(32)), np.uint8).reshape(2, 4, 4),       # read-only
-    lambda: np.frombuffer(bytes(range(33)), np.uint8, 32, 1).reshape(2, 4, 4),  # unaligned
+    lambda: np.arange(33, dtype=np.uint8)[1:].reshape(2, 4, 4),  # writable, unaligned
 ], ids=["strided", "fortran", "readonly", "unaligned"])
 def test_from_array_copies_other_arrays(make):
     a = make()
