@@ -40,9 +40,13 @@ build_and_test() {
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" "${ctest_options[@]}"
 }
 
-stage_release() { build_and_test release; }
+# The Python module is built for, and tested by, the interpreter whose
+# pytest and numpy scripts/install-deps.sh installs, whatever python3 comes
+# first on the PATH.
+python=(-DPython_EXECUTABLE=/usr/bin/python3)
+stage_release() { build_and_test release "${python[@]}"; }
 stage_asan() { build_and_test asan; }
-stage_clang() { build_and_test clang; }
+stage_clang() { build_and_test clang "${python[@]}"; }
 
 # The Windows build compares its batch outputs with the release build's.
 # Wine now and then loses a test process while it starts under load; a test

@@ -70,7 +70,8 @@ function(dusk_add_layer folder)
     target_link_libraries(${target} PUBLIC dusk_${lower})
   endforeach()
   target_compile_features(${target} PUBLIC cxx_std_20)
-  if(BUILD_SHARED_LIBS)
+  # The Python module is a shared object that links the static library.
+  if(BUILD_SHARED_LIBS OR DUSK_BUILD_PYTHON)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
   # The library is instrumented as well, so that its coverage guides the fuzzers.

@@ -42,7 +42,9 @@ for group in "$@"; do
       packages+=(doxygen chromium)
       # The viewer example and its window test: SDL2, a virtual X display
       # and xwd to take its screenshot.
-      packages+=(libsdl2-dev xvfb x11-apps) ;;
+      packages+=(libsdl2-dev xvfb x11-apps)
+      # The Python module and its tests.
+      packages+=(pybind11-dev python3-dev python3-pytest python3-numpy) ;;
     bench)
       # /usr/bin/time for CPU time and peak RSS; the peers (libvips, ImageMagick,
       # Pillow with numpy); libjpeg-turbo's libjpeg interface for the region

@@ -1,0 +1,175 @@
+// The batch engine and the picture probe. The engine runs without the GIL:
+// its reports are kept in C++ and become Python objects once it returns.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dusk/batch/batch.h"
+#include "dusk/surface/picture_info.h"
+#include "dusk/surface/surface_results.h"
+#include "python/binding.h"
+
+namespace dusk::python {
+namespace {
+
+// One name's outcome, as run_variants returns it.
+struct ItemResult {
+  std::size_t index = 0;
+  std::string name;
+  std::int32_t loadResult = 0;
+  std::int32_t saveResult = 0;
+  std::vector<std::string> reasons;
+};
+
+Placement PlacementOf(const std::string& place) {
+  if (place == "top-left") return Placement::kTopLeft;
+  if (place == "center") return Placement::kCenter;
+  throw py::value_error("place is \"top-left\" or \"center\", not \"" + place + "\"");
+}
+
+OutputFormat FormatOf(const std::string& format) {
+  for (OutputFormat f : {OutputFormat::kBmp, OutputFormat::kPng, OutputFormat::kKbi}) {
+    if (format == ExtensionOf(f)) return f;
+  }
+  throw py::value_error("format is \"bmp\", \"png\" or \"kbi\", not \"" + format + "\"");
+}
+
+BatchRecipe RecipeOf(std::pair<std::int32_t, std::int32_t> canvas, bool fit,
+                     const std::string& place, const std::string& format) {
+  if (canvas.first < 1 || canvas.second < 1) throw py::value_error("a canvas side is below 1");
+  BatchRecipe recipe;
+  recipe.canvas = {canvas.first, canvas.second};
+  recipe.fit = fit;
+  recipe.place = PlacementOf(place);
+  recipe.format = FormatOf(format);
+  if (!CanWrite(recipe.format)) throw py::value_error("this build cannot write " + format);
+  return recipe;
+}
+
+// Why a name fell short: the load's cause (asked of ProbePicture, as the
+// engine's codes do not name it), a lack of memory, a name too long, the
+// save's cause.
+std::vector<std::string> ReasonsOf(const BatchItem& item) {
+  std::vector<std::string> reasons;
+  if (item.nameTooLong) {
+    reasons.emplace_back("name too long");
+    return reasons;
+  }
+  if (item.loadResult != 0) {
+    const LoadFailure cause = ProbePicture(item.name).failure;
+    reasons.emplace_back(
+        LoadFailureName(cause == LoadFailure::kNone ? LoadFailure::kNoMemory : cause));
+  }
+  if (item.noMemory) reasons.emplace_back("no memory");
+  if (item.saveResult != 0) {
+    reasons.emplace_back(SaveResultName(static_cast<SaveResult>(item.saveResult)));
+  }
+  return reasons;
+}
+
+std::vector<ItemResult> RunVariants(const std::vector<std::string>& names,
+                                    const std::string& output, std::uint32_t workers,
+                                    std::pair<std::int32_t, std::int32_t> canvas, bool fit,
+                                    const std::string& place, const std::string& format,
+                                    bool writeFailures) {
+  BatchOptions options;
+  options.outputPrefix = output;
+  options.workers = workers;
+  options.page = OutputCodePage();
+  options.writeFailures = writeFailures;
+  options.recipe = RecipeOf(canvas, fit, place, format);
+  std::vector<ItemResult> items;
+  items.reserve(names.size());
+  options.onItemDone = [&items](const BatchItem& item) {
+    items.push_back(
+        {item.index, std::string(item.name), item.loadResult, item.saveResult, ReasonsOf(item)});
+  };
+  std::size_t unreported = 0;
+  {
+    py::gil_scoped_release unlocked;
+    unreported = RunBatchNames(names, options);
+  }
+  if (unreported != 0) throw std::bad_alloc();
+  std::sort(items.begin(), items.end(),
+            [](const ItemResult& a, const ItemResult& b) { return a.index < b.index; });
+  return items;
+}
+
+// The object of `dusk info --json`: every key there, None where unknown.
+py::dict InfoOf(const std::string& name, const PictureInfo& info) {
+  const bool found = info.failure != LoadFailure::kMissing;
+  const bool known = found && info.kind != PictureKind::kUnknown;
+  const bool sized = info.width != 0 || info.height != 0;
+  std::string kind(PictureKindName(info.kind));
+  std::string form = info.form;
+  if (const std::size_t open = kind.find(" ("); open != std::string::npos) {
+    form = kind.substr(open + 2, kind.size() - open - 3);
+    kind.resize(open);
+  }
+  const auto orNone = [](bool present, py::object value) { return present ? value : py::none(); };
+  py::dict d;
+  d["file"] = name;
+  d["found"] = orNone(found, py::str(info.archive.empty() ? "disk" : "archive"));
+  d["archive"] = orNone(!info.archive.empty(), py::str(info.archive));
+  d["kind"] = orNone(found, py::str(kind));
+  d["form"] = orNone(!form.empty(), py::str(form));
+  d["width"] = orNone(sized, py::int_(info.width));
+  d["height"] = orNone(sized, py::int_(info.height));
+  d["alpha"] = orNone(known, py::bool_(info.hasAlpha));
+  d["bytes"] = orNone(found, py::int_(info.fileSize));
+  d["scrambled"] = orNone(found, py::bool_(info.scrambled));
+  d["loads"] = info.failure == LoadFailure::kNone;
+  d["reason"] = orNone(info.failure != LoadFailure::kNone,
+                       py::str(std::string(LoadFailureName(info.failure))));
+  return d;
+}
+
+py::dict Probe(const py::object& name) {
+  const std::string file = py::module_::import("os").attr("fspath")(name).cast<std::string>();
+  PictureInfo info;
+  {
+    py::gil_scoped_release unlocked;
+    info = ProbePicture(file);
+  }
+  return InfoOf(file, info);
+}
+
+}  // namespace
+
+void AddBatch(py::module_& m) {
+  py::class_<ItemResult>(m, "BatchItem", "What became of one name of run_variants.")
+      .def_readonly("index", &ItemResult::index)
+      .def_readonly("name", &ItemResult::name)
+      .def_readonly("load_result", &ItemResult::loadResult,
+                    "0 loaded, else the load's code (1 for every cause but a kbi file's).")
+      .def_readonly("save_result", &ItemResult::saveResult,
+                    "0 every file written, else the SaveResult of the first that was not.")
+      .def_readonly("reasons", &ItemResult::reasons,
+                    "Why it fell short, in the library's words (\"damaged\", \"no memory\", "
+                    "\"name too long\", a save's cause); empty when all went well.")
+      .def("__repr__", [](const ItemResult& item) {
+        return "<dusk.BatchItem " + item.name + ": load " + std::to_string(item.loadResult) +
+               ", save " + std::to_string(item.saveResult) + ">";
+      });
+  m.def("run_variants", &RunVariants, py::arg("names"), py::kw_only(), py::arg("output") = "",
+        py::arg("workers") = 0,
+        py::arg("canvas") = std::pair<std::int32_t, std::int32_t>{kCanvasWidth, kCanvasHeight},
+        py::arg("fit") = false, py::arg("place") = "top-left", py::arg("format") = "bmp",
+        py::arg("write_failures") = true,
+        "The batch job on names: for each, its day, evening and night variants, written as "
+        "output + the name's stem + each suffix. canvas is (width, height), or each picture's "
+        "own size with fit; place \"top-left\" or \"center\"; format \"bmp\", \"png\" or "
+        "\"kbi\"; workers 0 for every processor. A picture that does not load still gets its "
+        "black files unless write_failures is False. Runs without the GIL. A list of "
+        "BatchItem, in the order of names.");
+  m.def("probe_picture", &Probe, py::arg("name"),
+        "What `dusk info --json` tells of a file, as a dict with its keys (None for null).");
+}
+
+}  // namespace dusk::python

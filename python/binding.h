@@ -1,0 +1,35 @@
+// The pieces of the Python module, each added by a file of its own.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "dusk/surface/surface.h"
+
+namespace dusk::python {
+
+namespace py = pybind11;
+
+// What a Python Surface holds: the surface, and the object whose memory it
+// shows when it wraps an array (None otherwise), kept alive as long as it.
+struct PySurface {
+  Surface surface;
+  py::object owner = py::none();
+};
+
+using SurfaceClass = py::class_<PySurface>;
+
+void AddErrors(py::module_& m);
+// Raise dusk.LoadError or dusk.SaveError, their cause named as the library
+// names it.
+[[noreturn]] void ThrowLoadError(std::string_view name, LoadFailure cause);
+[[noreturn]] void ThrowSaveError(std::string_view name, std::int32_t result);
+
+SurfaceClass AddSurface(py::module_& m);
+void AddLoadSave(py::module_& m, SurfaceClass& surface);
+void AddBatch(py::module_& m);
+void AddEffects(SurfaceClass& surface);
+
+}  // namespace dusk::python

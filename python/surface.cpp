@@ -1,0 +1,155 @@
+// dusk.Surface as an array: the buffer protocol over the surface's own
+// pixels, and surfaces over an array's memory.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "dusk/surface/surface.h"
+#include "dusk/surface/wrap_results.h"
+#include "python/binding.h"
+
+namespace dusk::python {
+namespace {
+
+using ByteArray = py::array_t<std::uint8_t>;
+
+// A pixel is 0xAARRGGBB in a 32-bit word of the machine's order, so on a
+// little-endian machine its bytes lie in memory as blue, green, red, alpha.
+py::buffer_info PixelBuffer(PySurface& self) {
+  Surface& s = self.surface;
+  static std::uint32_t none = 0;  // numpy wants a pointer even for no pixels
+  std::span<Pixel32> pixels = s.Pixels();
+  void* data = pixels.empty() ? &none : pixels.data();
+  const py::ssize_t rowBytes = static_cast<py::ssize_t>(s.Stride()) * 4;
+  return py::buffer_info(data, 1, py::format_descriptor<std::uint8_t>::format(), 3,
+                         {py::ssize_t{s.Height()}, py::ssize_t{s.Width()}, py::ssize_t{4}},
+                         {rowBytes, py::ssize_t{4}, py::ssize_t{1}});
+}
+
+void CheckPixelArray(const py::array& array) {
+  if (!py::isinstance<ByteArray>(array)) {
+    throw py::type_error("a surface's array is of dtype uint8");
+  }
+  if (array.ndim() != 3 || array.shape(2) != 4) {
+    throw py::value_error("a surface's array is height x width x 4 (blue, green, red, alpha)");
+  }
+  if (array.shape(0) < 1 || array.shape(1) < 1) {
+    throw py::value_error("a surface has at least one pixel");
+  }
+}
+
+// Shared when the rows are whole, aligned, writable pixel words.
+bool CanShare(const py::array& array) {
+  const auto flags = py::detail::array_proxy(array.ptr())->flags;
+  const bool contiguous = (flags & py::detail::npy_api::NPY_ARRAY_C_CONTIGUOUS_) != 0;
+  const bool aligned = reinterpret_cast<std::uintptr_t>(array.data()) % alignof(Pixel32) == 0;
+  return contiguous && aligned && array.writeable();
+}
+
+[[noreturn]] void ThrowSizeError(std::int64_t width, std::int64_t height, std::string_view why) {
+  throw py::value_error("no surface of " + std::to_string(width) + " x " + std::to_string(height) +
+                        ": " + std::string(why));
+}
+
+PySurface Shared(py::array array) {
+  const auto height = static_cast<std::int64_t>(array.shape(0));
+  const auto width = static_cast<std::int64_t>(array.shape(1));
+  if (!platform::SurfaceSizeFits(width, height)) ThrowSizeError(width, height, "too large");
+  PySurface result;
+  auto* words = static_cast<Pixel32*>(array.mutable_data());
+  const std::span<Pixel32> pixels(words, static_cast<std::size_t>(width * height));
+  const auto w = static_cast<std::int32_t>(width);
+  const std::int32_t wrapped = result.surface.Wrap(pixels, w, static_cast<std::int32_t>(height), w);
+  if (wrapped != 0) ThrowSizeError(width, height, WrapResultName(static_cast<WrapResult>(wrapped)));
+  result.owner = std::move(array);
+  return result;
+}
+
+PySurface Copied(const py::array& array) {
+  const auto height = static_cast<std::int64_t>(array.shape(0));
+  const auto width = static_cast<std::int64_t>(array.shape(1));
+  if (!platform::SurfaceSizeFits(width, height)) ThrowSizeError(width, height, "too large");
+  PySurface result;
+  if (result.surface.Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)) !=
+      0) {
+    throw std::bad_alloc();
+  }
+  const auto bytes = py::reinterpret_borrow<ByteArray>(array).unchecked<3>();
+  for (py::ssize_t y = 0; y < bytes.shape(0); ++y) {
+    auto* row =
+        reinterpret_cast<std::uint8_t*>(result.surface.Row(static_cast<std::int32_t>(y)).data());
+    for (py::ssize_t x = 0; x < bytes.shape(1); ++x) {
+      for (py::ssize_t c = 0; c < 4; ++c) row[x * 4 + c] = bytes(y, x, c);
+    }
+  }
+  return result;
+}
+
+PySurface FromArray(py::array array) {
+  CheckPixelArray(array);
+  return CanShare(array) ? Shared(std::move(array)) : Copied(array);
+}
+
+PySurface Create(std::int32_t width, std::int32_t height, std::optional<std::uint32_t> color) {
+  if (width < 1 || height < 1) ThrowSizeError(width, height, "a side is not positive");
+  if (!platform::SurfaceSizeFits(width, height)) ThrowSizeError(width, height, "too large");
+  PySurface result;
+  const std::int32_t made = color ? result.surface.CreateFilled(width, height, *color)
+                                  : result.surface.Create(width, height);
+  if (made != 0) throw std::bad_alloc();
+  return result;
+}
+
+PySurface Clone(const PySurface& self) {
+  std::optional<Surface> copy = self.surface.Clone();
+  if (!copy) throw std::bad_alloc();
+  PySurface result;
+  result.surface = std::move(*copy);
+  return result;
+}
+
+std::string Repr(const PySurface& self) {
+  return "<dusk.Surface " + std::to_string(self.surface.Width()) + " x " +
+         std::to_string(self.surface.Height()) + (self.surface.HasAlpha() ? ", alpha" : "") +
+         (self.surface.IsWrapped() ? ", shared" : "") + ">";
+}
+
+}  // namespace
+
+SurfaceClass AddSurface(py::module_& m) {
+  SurfaceClass surface(m, "Surface", py::buffer_protocol(),
+                       "A 32-bit picture. As a buffer it is height x width x 4 bytes of uint8, "
+                       "each pixel's blue, green, red and alpha, so numpy.asarray(surface) "
+                       "shows its pixels without a copy.");
+  surface.def(py::init<>(), "An empty surface, 0 x 0.")
+      .def_buffer(&PixelBuffer)
+      .def_static("from_array", &FromArray, py::arg("array"),
+                  "A surface of a height x width x 4 uint8 array (blue, green, red, alpha). A "
+                  "C-contiguous, aligned, writable array is shared: the surface shows its "
+                  "memory, with no copy, and keeps the array alive; writes through either "
+                  "are seen by the other. Any other array is copied.")
+      .def_static("create", &Create, py::arg("width"), py::arg("height"),
+                  py::arg("color") = py::none(),
+                  "A width x height surface, every pixel 0 (black, alpha 0), or every pixel "
+                  "color, a 0xAARRGGBB word, exactly.")
+      .def("clone", &Clone, "A copy with pixels of its own, whole rows without gaps.")
+      .def_property_readonly("width", [](const PySurface& s) { return s.surface.Width(); })
+      .def_property_readonly("height", [](const PySurface& s) { return s.surface.Height(); })
+      .def_property_readonly(
+          "has_alpha", [](const PySurface& s) { return s.surface.HasAlpha(); },
+          "Whether the alpha bytes are meaningful (a kbi file, or a picture "
+          "loaded with its alpha that has a pixel below 255).")
+      .def_property_readonly(
+          "shared", [](const PySurface& s) { return s.surface.IsWrapped(); },
+          "Whether the surface shows an array's memory (from_array).")
+      .def("__repr__", &Repr);
+  return surface;
+}
+
+}  // namespace dusk::python
