@@ -88,10 +88,16 @@ std::string WebpForm(const std::uint8_t* data, std::size_t size) {
 }
 
 #ifdef DUSK_HAVE_WEBP
+// libwebp also takes a bare VP8 or VP8L bitstream, which sniffing never
+// calls WebP: the decoders refuse it too, so that they agree with the table.
+bool InRiff(const std::uint8_t* data, std::size_t size) {
+  return data != nullptr && HasMagic(kWebpKind, data, size);
+}
+
 // The header as libwebp reads it; false for anything it refuses or a size
 // the picture limit refuses, before anything is allocated.
 bool AllowedFeatures(const std::uint8_t* data, std::size_t size, WebPBitstreamFeatures& features) {
-  return data != nullptr && WebPGetFeatures(data, size, &features) == VP8_STATUS_OK &&
+  return InRiff(data, size) && WebPGetFeatures(data, size, &features) == VP8_STATUS_OK &&
          platform::PictureSizeAllowed(features.width, features.height);
 }
 
@@ -166,7 +172,7 @@ Pixel32 OverBlack(Pixel32 p) {
 RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
                              const PictureTarget& target) {
   WebPBitstreamFeatures features;
-  if (data == nullptr) return RegionResult::kDamaged;
+  if (!InRiff(data, size)) return RegionResult::kDamaged;
   const VP8StatusCode status = WebPGetFeatures(data, size, &features);
   if (status == VP8_STATUS_OUT_OF_MEMORY) return RegionResult::kNoMemory;
   if (status != VP8_STATUS_OK) return RegionResult::kDamaged;

@@ -235,6 +235,7 @@ TEST_F(WebpTest, BadFilesFailByCauseAndLeaveTheSurfaceEmpty) {
       {"lossy damaged", damagedLossy, LoadFailure::kDamaged},
       {"too large", ClaimingLargest(lossless), LoadFailure::kTooLarge},
       {"another RIFF form", riffOfAnotherForm, LoadFailure::kNotAPicture},
+      {"bare bitstream", Bytes(lossless.begin() + 12, lossless.end()), LoadFailure::kNotAPicture},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
