@@ -187,7 +187,11 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
   if (DecodeAsPixels(data, size, pixels, count * 4, features.width * 4) == nullptr) {
     return RegionResult::kDamaged;
   }
-  for (std::size_t i = 0; i < count; ++i) pixels[i] = OverBlack(pixels[i]);
+  if (features.has_alpha) {
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = OverBlack(pixels[i]);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0x00FFFFFFu;  // all opaque
+  }
   return RegionResult::kDecoded;
 }
 
