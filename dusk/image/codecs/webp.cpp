@@ -88,16 +88,28 @@ std::string WebpForm(const std::uint8_t* data, std::size_t size) {
 }
 
 #ifdef DUSK_HAVE_WEBP
-// libwebp also takes a bare VP8 or VP8L bitstream, which sniffing never
-// calls WebP: the decoders refuse it too, so that they agree with the table.
-bool InRiff(const std::uint8_t* data, std::size_t size) {
-  return data != nullptr && HasMagic(kWebpKind, data, size);
+// The header as libwebp reads it, refused unless it is the one the table
+// reads at the size that one declares: libwebp also takes a bare VP8 or
+// VP8L bitstream, with or without the RIFF header before it, which the
+// table never calls WebP.
+VP8StatusCode TableFeatures(const std::uint8_t* data, std::size_t size,
+                            WebPBitstreamFeatures& features) {
+  std::int64_t width = 0, height = 0;
+  if (data == nullptr || !HasMagic(kWebpKind, data, size) ||
+      !WebpSize(data, size, &width, &height)) {
+    return VP8_STATUS_BITSTREAM_ERROR;
+  }
+  const VP8StatusCode status = WebPGetFeatures(data, size, &features);
+  if (status == VP8_STATUS_OK && (features.width != width || features.height != height)) {
+    return VP8_STATUS_BITSTREAM_ERROR;
+  }
+  return status;
 }
 
-// The header as libwebp reads it; false for anything it refuses or a size
-// the picture limit refuses, before anything is allocated.
+// False for anything TableFeatures refuses or a size the picture limit
+// refuses, before anything is allocated.
 bool AllowedFeatures(const std::uint8_t* data, std::size_t size, WebPBitstreamFeatures& features) {
-  return InRiff(data, size) && WebPGetFeatures(data, size, &features) == VP8_STATUS_OK &&
+  return TableFeatures(data, size, features) == VP8_STATUS_OK &&
          platform::PictureSizeAllowed(features.width, features.height);
 }
 
@@ -172,8 +184,7 @@ Pixel32 OverBlack(Pixel32 p) {
 RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
                              const PictureTarget& target) {
   WebPBitstreamFeatures features;
-  if (!InRiff(data, size)) return RegionResult::kDamaged;
-  const VP8StatusCode status = WebPGetFeatures(data, size, &features);
+  const VP8StatusCode status = TableFeatures(data, size, features);
   if (status == VP8_STATUS_OUT_OF_MEMORY) return RegionResult::kNoMemory;
   if (status != VP8_STATUS_OK) return RegionResult::kDamaged;
   if (!platform::PictureSizeAllowed(features.width, features.height)) {

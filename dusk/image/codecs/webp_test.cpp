@@ -222,6 +222,8 @@ TEST_F(WebpTest, BadFilesFailByCauseAndLeaveTheSurfaceEmpty) {
   damagedLossy[vp8 + 8 + 3] ^= 0xFF;  // the start code after the frame tag
   Bytes riffOfAnotherForm = lossless;
   riffOfAnotherForm[8] = 'W', riffOfAnotherForm[9] = 'A', riffOfAnotherForm[10] = 'V';
+  Bytes riffThenBare(lossless.begin(), lossless.begin() + 12);  // no chunk header
+  riffThenBare.insert(riffThenBare.end(), lossless.begin() + 20, lossless.end());
   const struct {
     std::string name;
     Bytes file;
@@ -236,6 +238,7 @@ TEST_F(WebpTest, BadFilesFailByCauseAndLeaveTheSurfaceEmpty) {
       {"too large", ClaimingLargest(lossless), LoadFailure::kTooLarge},
       {"another RIFF form", riffOfAnotherForm, LoadFailure::kNotAPicture},
       {"bare bitstream", Bytes(lossless.begin() + 12, lossless.end()), LoadFailure::kNotAPicture},
+      {"RIFF header, then a bare bitstream", riffThenBare, LoadFailure::kDamaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
