@@ -198,10 +198,12 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
   if (DecodeAsPixels(data, size, pixels, count * 4, features.width * 4) == nullptr) {
     return RegionResult::kDamaged;
   }
-  if (features.has_alpha) {
-    for (std::size_t i = 0; i < count; ++i) pixels[i] = OverBlack(pixels[i]);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0x00FFFFFFu;  // all opaque
+  // The header's alpha flag is only a hint (a lossless stream may say none
+  // and still carry it), so each pixel is looked at; opaque ones need no
+  // blend.
+  for (std::size_t i = 0; i < count; ++i) {
+    const Pixel32 p = pixels[i];
+    pixels[i] = p >= 0xFF000000u ? p & 0x00FFFFFFu : OverBlack(p);
   }
   return RegionResult::kDecoded;
 }
