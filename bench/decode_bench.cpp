@@ -1,7 +1,7 @@
 // Decoding into a 32-bit section: bitmaps copied (24 bits) or drawn through
 // the renderer (8 bits, 16 bits), and the example JPEG and PNG through the
 // picture loader, beside a plain copy of the same number of pixel bytes.
-// Then Surface::Load of large JPEG and PNG files side by side with the
+// Then Surface::Load of large JPEG, PNG and (lossy) WebP files side by side with the
 // decoder libraries' own decode of the same files to RGBA, and with the
 // route Load took before it decoded into the surface (the picture drawn
 // into a bitmap, then copied).
@@ -9,6 +9,8 @@
 
 #include <spng.h>
 #include <turbojpeg.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -157,22 +159,35 @@ Bytes EncodePng(const Bytes& rgba, int width, int height) {
   return out;
 }
 
+Bytes EncodeWebp(const Bytes& rgba, int width, int height) {
+  std::uint8_t* out = nullptr;
+  const std::size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, 80, &out);
+  Bytes file(out, out + size);
+  WebPFree(out);
+  return file;
+}
+
+enum class Kind { kJpeg, kPng, kWebp };
+
 // The file of one case, written once to the temporary folder for Load.
 struct BenchFile {
   Bytes bytes;
   std::string path;
 };
 
-const BenchFile& FileOf(bool jpeg, int width, int height) {
+const BenchFile& FileOf(Kind kind, int width, int height) {
   static std::vector<std::pair<std::string, BenchFile>> made;
-  const std::string name = "dusk-decode-bench-" + std::to_string(width) + "x" +
-                           std::to_string(height) + (jpeg ? ".jpg" : ".png");
+  const char* extension = kind == Kind::kJpeg ? ".jpg" : kind == Kind::kPng ? ".png" : ".webp";
+  const std::string name =
+      "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + extension;
   for (auto& [key, file] : made) {
     if (key == name) return file;
   }
   const Bytes rgba = PhotoRgba(width, height);
   BenchFile file;
-  file.bytes = jpeg ? EncodeJpeg(rgba, width, height) : EncodePng(rgba, width, height);
+  file.bytes = kind == Kind::kJpeg  ? EncodeJpeg(rgba, width, height)
+               : kind == Kind::kPng ? EncodePng(rgba, width, height)
+                                    : EncodeWebp(rgba, width, height);
   file.path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file.path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.bytes.data()),
@@ -181,9 +196,9 @@ const BenchFile& FileOf(bool jpeg, int width, int height) {
   return made.back().second;
 }
 
-void BM_Load(benchmark::State& state, bool jpeg) {
+void BM_Load(benchmark::State& state, Kind kind) {
   const BenchFile& file =
-      FileOf(jpeg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      FileOf(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     dusk::Surface surface;
     if (surface.Load(file.path) != 0) state.SkipWithError("load");
@@ -194,9 +209,9 @@ void BM_Load(benchmark::State& state, bool jpeg) {
 // What Load did before: read the file, draw the decoded picture into a
 // 32-bit bitmap, copy it into a surface and clear the alpha bytes (the
 // surface here is cleared once more by Create).
-void BM_OldRoute(benchmark::State& state, bool jpeg) {
+void BM_OldRoute(benchmark::State& state, Kind kind) {
   const BenchFile& file =
-      FileOf(jpeg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      FileOf(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     dusk::DibBitmap bitmap;
     std::int32_t w = 0, h = 0;
@@ -213,7 +228,7 @@ void BM_OldRoute(benchmark::State& state, bool jpeg) {
 // The libraries' own decode of the same bytes, from memory, to RGBA.
 void BM_TurboJpegRgba(benchmark::State& state) {
   const BenchFile& file =
-      FileOf(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      FileOf(Kind::kJpeg, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     tjhandle handle = tjInitDecompress();
     int w = 0, h = 0, subsampling = 0, colorspace = 0;
@@ -231,7 +246,7 @@ void BM_TurboJpegRgba(benchmark::State& state) {
 
 void BM_SpngRgba8(benchmark::State& state) {
   const BenchFile& file =
-      FileOf(false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      FileOf(Kind::kPng, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     spng_ctx* ctx = spng_ctx_new(0);
     spng_set_png_buffer(ctx, file.bytes.data(), file.bytes.size());
@@ -246,10 +261,25 @@ void BM_SpngRgba8(benchmark::State& state) {
   }
 }
 
-void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, true); }
-void BM_LoadPng(benchmark::State& state) { BM_Load(state, false); }
-void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, true); }
-void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, false); }
+// libwebp's own decode into a buffer it allocates, in the byte order of
+// the surface's pixels.
+void BM_WebpDecodeBgra(benchmark::State& state) {
+  const BenchFile& file =
+      FileOf(Kind::kWebp, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    int w = 0, h = 0;
+    std::uint8_t* bgra = WebPDecodeBGRA(file.bytes.data(), file.bytes.size(), &w, &h);
+    if (bgra == nullptr) state.SkipWithError("decode");
+    benchmark::DoNotOptimize(bgra);
+    WebPFree(bgra);
+  }
+}
+
+void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, Kind::kJpeg); }
+void BM_LoadPng(benchmark::State& state) { BM_Load(state, Kind::kPng); }
+void BM_LoadWebp(benchmark::State& state) { BM_Load(state, Kind::kWebp); }
+void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, Kind::kJpeg); }
+void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, Kind::kPng); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -261,6 +291,8 @@ BENCHMARK(BM_OldRouteJpeg)->Apply(Sizes);
 BENCHMARK(BM_SpngRgba8)->Apply(Sizes);
 BENCHMARK(BM_LoadPng)->Apply(Sizes);
 BENCHMARK(BM_OldRoutePng)->Apply(Sizes);
+BENCHMARK(BM_WebpDecodeBgra)->Apply(Sizes);
+BENCHMARK(BM_LoadWebp)->Apply(Sizes);
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

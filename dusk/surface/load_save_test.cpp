@@ -84,7 +84,8 @@ TEST(SurfaceResultsTest, SaveResultsKeepTheirCodesAndDistinctNames) {
       {SaveResult::kSaved, 0},        {SaveResult::kCannotCreate, 1},
       {SaveResult::kWriteFailed, 2},  {SaveResult::kNotPutInPlace, 3},
       {SaveResult::kNoMemory, 4},     {SaveResult::kNoPngEncoder, 5},
-      {SaveResult::kEmptySurface, 6},
+      {SaveResult::kEmptySurface, 6}, {SaveResult::kNoWebpEncoder, 7},
+      {SaveResult::kBadQuality, 8},
   };
   std::set<std::string_view> names;
   for (const auto& c : cases) {
@@ -94,7 +95,7 @@ TEST(SurfaceResultsTest, SaveResultsKeepTheirCodesAndDistinctNames) {
     EXPECT_NE(name, "unknown") << c.code;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  for (std::int32_t outside : {-1, 7}) {
+  for (std::int32_t outside : {-1, 9}) {
     EXPECT_EQ(SaveResultName(static_cast<SaveResult>(outside)), "unknown") << outside;
   }
 }

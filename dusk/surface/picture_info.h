@@ -22,6 +22,10 @@ enum class PictureKind {
   kKbiRaw,         ///< The library's own format, stored raw.
   kKbiCompressed,  ///< The library's own format, LZSS compressed.
   kPlugin,         ///< Decoded by a plug-in.
+  /// A WebP picture (PictureInfo::form: lossy, lossless or animated; the
+  /// first frame of an animation is loaded). Builds without libwebp, the
+  /// Windows one among them, tell it but do not load it.
+  kWebp,
 };
 
 /// Why a picture does not load. The values are Surface::LoadWithAlpha's
@@ -42,8 +46,8 @@ struct PictureInfo {
   /// it, as the system names it.
   std::string archive;
   PictureKind kind = PictureKind::kUnknown;  ///< What the bytes are.
-  /// A bitmap's header, depth and compression, a PNG's depth and colour type;
-  /// empty for the other kinds.
+  /// A bitmap's header, depth and compression, a PNG's depth and colour type,
+  /// a WebP's "lossy", "lossless" or "animated"; empty for the other kinds.
   std::string form;
   std::uint32_t fileSize = 0;  ///< Content bytes, after restoring scrambled content.
   bool scrambled = false;      ///< Whether the content was scrambled on disk.

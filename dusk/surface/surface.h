@@ -490,6 +490,17 @@ class Surface final : public ISurface {
   /// bytes or the encoder's; 5 this build has no PNG encoder (the Windows
   /// build), nothing written.
   [[nodiscard]] std::int32_t SavePng(std::string_view fileName) const;
+  /// Writes the whole surface as a WebP file with its alpha, lossless or
+  /// lossy as \p options say.
+  ///
+  /// Results, SaveResult's values: 0 written; 6 the surface is empty (no
+  /// file is made, an existing one stays as it was); 8 a quality outside 0
+  /// to 100; 7 this build has no WebP encoder (built without libwebp, the
+  /// Windows build among them); nothing is written for either; 1-3
+  /// FileImage::Write's results; 4 no memory for the picture's bytes or the
+  /// encoder's, or a side beyond WebP's 16383 pixels.
+  [[nodiscard]] std::int32_t SaveWebp(std::string_view fileName,
+                                      const WebpOptions& options = {}) const;
   /// Sets \p out to \p rect (null: the whole surface) cut to the surface and
   /// returns it; empty when they do not meet or the surface is empty.
   Rect& ClipToSize(Rect& out, const Rect* rect = nullptr) const;

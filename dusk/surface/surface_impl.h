@@ -16,6 +16,7 @@
 
 #include "dusk/base/types.h"
 #include "dusk/surface/blit_family.h"
+#include "dusk/surface/surface_results.h"
 
 namespace dusk {
 
@@ -322,6 +323,9 @@ class SurfaceImpl {
   /// The whole surface as a PNG file (Surface::SavePng, which lists the
   /// results).
   [[nodiscard]] std::int32_t SavePng(std::string_view fileName) const;
+  /// The whole surface as a WebP file (Surface::SaveWebp, which lists the
+  /// results).
+  [[nodiscard]] std::int32_t SaveWebp(std::string_view fileName, const WebpOptions& options) const;
   /// Fills the surface from the whole content of a kbi file held in memory,
   /// \p size bytes at \p content.
   ///

@@ -11,7 +11,8 @@
 
 namespace dusk {
 
-/// The results of Surface::Save, Surface::SaveKbi and Surface::SavePng.
+/// The results of Surface::Save, Surface::SaveKbi, Surface::SavePng and
+/// Surface::SaveWebp.
 /// 1 to 3 are FileImage::Write's (WriteResult), which every one of them
 /// writes with; each function's documentation tells which causes it gives.
 enum class SaveResult : std::int32_t {
@@ -23,18 +24,31 @@ enum class SaveResult : std::int32_t {
   kWriteFailed = static_cast<std::int32_t>(WriteResult::kWriteFailed),
   /// Closing the file or putting it in place failed.
   kNotPutInPlace = static_cast<std::int32_t>(WriteResult::kNotPutInPlace),
-  kNoMemory = 4,      ///< No memory for the file's bytes or the encoder (SaveKbi, SavePng).
+  /// No memory for the file's bytes or the encoder (SaveKbi, SavePng, SaveWebp).
+  kNoMemory = 4,
   kNoPngEncoder = 5,  ///< This build has no PNG encoder (SavePng); nothing written.
   /// The surface is empty (no pixels, or a handle without an
   /// implementation): there is no picture to write, so no file is made and
   /// an existing one stays as it was.
   kEmptySurface = 6,
+  kNoWebpEncoder = 7,  ///< This build has no WebP encoder (SaveWebp); nothing written.
+  kBadQuality = 8,     ///< A WebP quality outside 0 to 100 (SaveWebp); nothing written.
+};
+
+/// How Surface::SaveWebp writes a file.
+struct WebpOptions {
+  /// Lossless: every pixel reads back as written, the colours of transparent
+  /// pixels included. Lossy otherwise, with the alpha still lossless.
+  bool lossless = true;
+  /// For lossy files, 0 (smallest) to 100 (best); for lossless ones the
+  /// effort, which changes the size and never the pixels.
+  int quality = 75;
 };
 
 /// A short lower-case phrase for a save result, for reports: "saved",
 /// "cannot be created", "writing failed", "could not be put in place",
-/// "no memory", "no png encoder", "empty surface"; "unknown" for a code that
-/// is none of them.
+/// "no memory", "no png encoder", "empty surface", "no webp encoder",
+/// "quality not in 0 to 100"; "unknown" for a code that is none of them.
 [[nodiscard]] constexpr std::string_view SaveResultName(SaveResult result) {
   switch (result) {
     case SaveResult::kSaved:
@@ -51,6 +65,10 @@ enum class SaveResult : std::int32_t {
       return "no png encoder";
     case SaveResult::kEmptySurface:
       return "empty surface";
+    case SaveResult::kNoWebpEncoder:
+      return "no webp encoder";
+    case SaveResult::kBadQuality:
+      return "quality not in 0 to 100";
   }
   return "unknown";
 }

@@ -34,7 +34,7 @@ _dusk() {
       options+=" --black-for-failures --no-clobber -q --quiet -v --verbose --recipe"
       options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names"
       options+=" --sheet --sheet-height --picture-limit --plugins" ;;
-    convert) options+=" --compress -f --force --picture-limit --plugins" ;;
+    convert) options+=" --compress --lossless --quality -f --force --picture-limit --plugins" ;;
     info) options+=" --json --picture-limit --plugins" ;;
     pack) options+=" -x --extended" ;;
   esac

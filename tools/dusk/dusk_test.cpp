@@ -14,6 +14,7 @@
 
 #include "dusk/effects/gray_tint.h"
 #include "dusk/file/file.h"
+#include "dusk/image/codecs/picture.h"
 #include "dusk/surface/surface.h"
 #include "dusk/version.h"
 #include "tests/support/picture_test_encoders.h"
@@ -712,14 +713,30 @@ TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
   ASSERT_EQ(loaded.Save((dir / "saved.bmp").string()), 0);
   EXPECT_EQ(ReadWholeFile(dir / "out.bmp"), ReadWholeFile(dir / "saved.bmp"));
 
+  // A lossless WebP gives every pixel back; a lossy one is the default.
+  if (platform::HasWebpEncoder()) {
+    ASSERT_EQ(Run("'" DUSK_TOOL "' convert in.png exact.webp --lossless"), 0);
+    ASSERT_EQ(Run("'" DUSK_TOOL "' convert --quality 40 in.png small.webp"), 0);
+    Surface webp;
+    ASSERT_EQ(webp.LoadWithAlpha((dir / "exact.webp").string()), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(webp.GetImpl()->GetPixel(i % 2, i / 2), kTranslucent[i]);
+    EXPECT_EQ(ProbePicture((dir / "exact.webp").string()).form, "lossless");
+    EXPECT_EQ(ProbePicture((dir / "small.webp").string()).form, "lossy");
+  } else {
+    EXPECT_EQ(Run("'" DUSK_TOOL "' convert in.png x.webp"), 1);
+    EXPECT_EQ(Err(), "dusk: x.webp: this build writes no WebP files\n");
+  }
+
   const struct {
     const char* args;
     int status;
     const char* message;
   } refusals[] = {
       {"in.png out.bmp", 1, "dusk: out.bmp: exists (-f overwrites it)\n"},
-      {"in.png out.gif", 2, "dusk: out.gif: give OUT the extension kbi, bmp or png\n"},
+      {"in.png out.gif", 2, "dusk: out.gif: give OUT the extension kbi, bmp, png or webp\n"},
       {"in.png x.png --compress", 2, "dusk: --compress is for kbi files\n"},
+      {"in.png x.png --lossless", 2, "dusk: --lossless and --quality are for webp files\n"},
+      {"in.png x.kbi --quality 50", 2, "dusk: --lossless and --quality are for webp files\n"},
       {"gone.png x.kbi", 1, "dusk: gone.png: missing\n"},
       {"in.png no/folder/x.kbi", 1,
        "dusk: no/folder/x.kbi: folder of the output missing: no/folder\n"},

@@ -58,7 +58,7 @@ std::string BmpForm(const std::uint8_t* data, std::size_t size) {
 
 // 32-bit bitmaps may carry an alpha mask (ImageDecoder::ApplyAlpha).
 constinit const PictureKindEntry kBmpKind{
-    PictureFormat::kBmp, "bmp",  {"BM"sv}, true, BmpSize, BmpForm, nullptr, nullptr,
+    PictureFormat::kBmp, "bmp",  {"BM"sv}, {}, true, BmpSize, BmpForm, nullptr, nullptr,
     DecodeBmpRegion,     nullptr};
 
 }  // namespace dusk::codecs

@@ -302,6 +302,7 @@ namespace dusk::codecs {
 constinit const PictureKindEntry kGifKind{PictureFormat::kGif,
                                           "gif",
                                           {"GIF87a"sv, "GIF89a"sv},
+                                          {},
                                           true,
                                           GifSize,
                                           nullptr,

@@ -322,6 +322,7 @@ constexpr DecodeWholeFn* kDecodeWhole = DecodeJpegWhole;
 constinit const PictureKindEntry kJpegKind{PictureFormat::kJpeg,
                                            "jpeg",
                                            {"\xFF\xD8\xFF"sv},
+                                           {},
                                            false,
                                            JpegSize,
                                            nullptr,

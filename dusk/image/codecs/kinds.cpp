@@ -21,6 +21,12 @@ const PictureKindEntry& KindOf(PictureFormat format) {
 }
 
 bool HasMagic(const PictureKindEntry& kind, const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kRiffFormAt = 8;
+  const std::string_view form = kind.riffForm;
+  if (!form.empty() && (size < kRiffFormAt + form.size() ||
+                        std::memcmp(data + kRiffFormAt, form.data(), form.size()) != 0)) {
+    return false;
+  }
   for (std::string_view magic : kind.magic) {
     if (!magic.empty() && size >= magic.size() &&
         std::memcmp(data, magic.data(), magic.size()) == 0) {
@@ -51,6 +57,8 @@ std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t s
 }
 
 bool HasPngEncoder() { return codecs::kPngKind.encode != nullptr; }
+
+bool HasWebpEncoder() { return codecs::kWebpKind.encode != nullptr; }
 
 bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
                std::vector<std::uint8_t>& png) {

@@ -25,7 +25,8 @@
   KIND(Gif)                      \
   KIND(KbiRaw)                   \
   KIND(KbiCompressed)            \
-  KIND(Plugin)
+  KIND(Plugin)                   \
+  KIND(Webp)
 
 namespace dusk {
 
@@ -58,6 +59,9 @@ struct PictureKindEntry {
   // The first bytes of a file of this kind, any one of them; none for a
   // kind told by the file's name (kbi, plug-ins), which sniffing never gives.
   std::array<std::string_view, 2> magic;
+  // For a RIFF container (magic "RIFF", then the size), the form type that
+  // must follow at bytes 8 to 11; empty for the other kinds.
+  std::string_view riffForm;
   bool alpha;  // whether its pictures can carry transparency of their own
   DeclaredSizeFn* declaredSize;
   FormFn* form;  // null: no form to tell

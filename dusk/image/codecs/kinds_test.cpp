@@ -12,6 +12,13 @@ namespace {
 
 using namespace std::literals;
 
+// libwebp's where the build has it.
+#ifdef DUSK_TEST_HAS_WEBP
+constexpr bool kWebpDecoder = true;
+#else
+constexpr bool kWebpDecoder = false;
+#endif
+
 std::string Le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
 // A 3 x 2 picture of each kind that has magic bytes, as far as its header.
@@ -29,12 +36,15 @@ std::vector<MagicCase> MagicCases() {
                           std::string(24, '\0');
   const std::string jpeg = "\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x02\x00\x03\x01\x01\x11\x00"s;
   const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x03\0\0\0\x02\x08\x06"s;
+  // Lossless: the signature byte, then width and height less one, 14 bits each.
+  const std::string webp = "RIFF"s + Le32(13) + "WEBPVP8L"s + Le32(5) + "\x2F"s + Le32(2 | 1 << 14);
   return {
       {bmp, PictureFormat::kBmp, "bmp", "40-byte header, 24 bits, uncompressed, top-down", false},
       {jpeg, PictureFormat::kJpeg, "jpeg", "", true},
       {png, PictureFormat::kPng, "png", "8-bit RGBA", true},
       {"GIF87a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
       {"GIF89a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
+      {webp, PictureFormat::kWebp, "webp", "lossless", kWebpDecoder},
   };
 }
 
@@ -64,6 +74,11 @@ TEST(KindsTest, MagicCutShortIsNoKind) {
     EXPECT_EQ(SniffPicture(data, magic - 1).format, PictureFormat::kUnknown) << c.name;
   }
   EXPECT_EQ(SniffKind(nullptr, 8), nullptr);
+  // A RIFF file is WebP only once its form type has come whole.
+  const std::string riff = "RIFF\0\0\0\0WEBP"s;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(riff.data());
+  EXPECT_EQ(SniffKind(data, riff.size() - 1), nullptr);
+  EXPECT_EQ(SniffKind(data, riff.size()), &kWebpKind);
 }
 
 // The ids are the places in the table and the names those reports print;
@@ -82,6 +97,7 @@ TEST(KindsTest, IdsFollowTheTableAndNamesAreTheReportsOnes) {
       {PictureFormat::kKbiRaw, 5, "kbi (raw)", false, true, false},
       {PictureFormat::kKbiCompressed, 6, "kbi (compressed)", false, true, false},
       {PictureFormat::kPlugin, 7, "plug-in", false, false, false},
+      {PictureFormat::kWebp, 8, "webp", true, true, kWebpDecoder},
   };
   ASSERT_EQ(PictureKinds().size(), std::size(expected));
   for (const auto& e : expected) {

@@ -1,7 +1,7 @@
 // The picture loader: the kinds of the table that have a decoder
-// (codecs/kinds.h: JPEG, PNG and GIF, its first frame) decoded from bytes in
-// memory into a picture that reports its size and draws itself into a device
-// context.
+// (codecs/kinds.h: JPEG, PNG, GIF and WebP, the first frame of the last two)
+// decoded from bytes in memory into a picture that reports its size and
+// draws itself into a device context.
 //
 // Refused (Decode returns null): bytes of no such kind, damaged
 // or truncated data (a JPEG that its decoder warns about counts as damaged),
@@ -12,10 +12,13 @@
 // is the logical screen; pixels the first frame does not cover, and its
 // transparent index, are fully transparent; indices past the color map are
 // opaque black. Only the part of the frame that lies on the screen is kept,
-// and its data is read only as far as that part reaches.
+// and its data is read only as far as that part reaches. WebP: lossy or
+// lossless, alpha as stored; an animation is its first frame drawn on the
+// canvas, the rest transparent.
 //
-// On Windows the system's OLE picture loader decodes the same kinds and the
-// picture draws itself; its other refusals are the system's.
+// On Windows the system's OLE picture loader decodes the same kinds but
+// WebP, which has no decoder there, and the picture draws itself; its other
+// refusals are the system's.
 #pragma once
 
 #include <cstddef>
@@ -84,5 +87,20 @@ bool EncodePng(const std::uint8_t* rgba, std::int32_t width, std::int32_t height
 // Whether the PNG kind has an encoder: libspng's on POSIX; the Windows
 // build has none.
 bool HasPngEncoder();
+
+// How a WebP file is written: lossless, or lossy at a quality of 0 (smallest)
+// to 100 (best). Alpha is kept exactly in both.
+struct WebpEncoding {
+  bool lossless = true;
+  int quality = 75;
+};
+// Encodes pixels as EncodePng takes them into a WebP file; false without
+// memory, for a size below 1 x 1 or beyond WebP's 16383, a quality outside
+// 0 to 100, or when the build has no encoder (see HasWebpEncoder). The WebP
+// kind's encoder (codecs/webp.cpp).
+bool EncodeWebp(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
+                const WebpEncoding& encoding, std::vector<std::uint8_t>& file);
+// Whether the WebP kind has an encoder: libwebp's where the build found it.
+bool HasWebpEncoder();
 
 }  // namespace dusk::platform

@@ -8,6 +8,7 @@ namespace dusk::codecs {
 constinit const PictureKindEntry kPluginKind{PictureFormat::kPlugin,
                                              "plug-in",
                                              {},
+                                             {},
                                              false,
                                              nullptr,
                                              nullptr,

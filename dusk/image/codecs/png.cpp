@@ -278,6 +278,7 @@ constexpr EncodeFn* kEncode = EncodePng;
 constinit const PictureKindEntry kPngKind{PictureFormat::kPng,
                                           "png",
                                           {"\x89PNG\r\n\x1A\n"sv},
+                                          {},
                                           true,
                                           PngSize,
                                           PngForm,
