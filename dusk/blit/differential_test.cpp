@@ -15,6 +15,7 @@
 
 #include "dusk/platform/cpu.h"
 #include "tests/support/blit_variants.h"
+#include "tests/support/seeded_random.h"
 
 // The packed family is built for x86.
 #if defined(__MMX__)
@@ -80,18 +81,7 @@ struct Case {
   const Rect* Clip() const { return clip ? &*clip : nullptr; }
 };
 
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : gen_(seed) {}
-  std::int32_t In(std::int32_t lo, std::int32_t hi) {
-    return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen_);
-  }
-  std::uint32_t Word() { return gen_(); }
-  bool Chance(int percent) { return In(0, 99) < percent; }
-
- private:
-  std::mt19937 gen_;
-};
+using testing::Random;
 
 Pixel32 RandomPixel(Random& rnd, std::uint32_t key) {
   const int pick = rnd.In(0, 99);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/blit_variants.h"
+#include "tests/support/seeded_random.h"
 #include "tests/support/wrapped_surfaces.h"
 
 namespace dusk {
@@ -23,18 +24,7 @@ using testing::RowsOf;
 using testing::Variant;
 using testing::WrappedMemory;
 
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : gen_(seed) {}
-  std::int32_t In(std::int32_t lo, std::int32_t hi) {
-    return std::uniform_int_distribution<std::int32_t>(lo, hi)(gen_);
-  }
-  std::uint32_t Word() { return gen_(); }
-  bool Chance(int percent) { return In(0, 99) < percent; }
-
- private:
-  std::mt19937 gen_;
-};
+using testing::Random;
 
 // One blit's arguments, the same for every way of holding the surfaces.
 struct Case {
