@@ -9,6 +9,9 @@ another case each time):
   Pillow, all    variants_pillow.py, a process per processor
   dusk, one      run_variants with one worker on one processor
   Pillow, one    variants_pillow.py on one processor
+  region floor   bench/region_floor.c on one processor, where cc finds
+                 libjpeg and libspng: the least the job can do with these
+                 decoders, which bounds what any of them can gain
 
 The medians of the wall times and their ratios, after checking that the two
 wrote the same bytes for every name. Then numpy.asarray of a 3840 x 2160
@@ -109,17 +112,38 @@ def same_outputs(a, b, names):
     return mismatch + errors
 
 
+def region_floor(scratch):
+    """bench/region_floor.c compiled here, or None without cc, libjpeg or
+    libspng: the least the job can do with these decoders, on one core."""
+    program = scratch / "region_floor"
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "libjpeg", "spng"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if flags.returncode != 0:
+        return None
+    built = subprocess.run(["cc", "-O2", str(ROOT / "bench" / "region_floor.c"), *flags.stdout.split(),
+                            "-o", str(program)], stderr=subprocess.DEVNULL)
+    return program if built.returncode == 0 else None
+
+
 def batch_cases(corpus, scratch, reps):
     cpus = len(os.sched_getaffinity(0))
     one_cpu = os.environ.get("ONE_CPU", cpu_list(1))
     all_cpus = cpu_list(cpus)
     python = sys.executable
+    # Pairs of the same job, dusk's first.
+    pairs = [(f"dusk, {cpus} workers", f"Pillow, {cpus} processes"),
+             ("dusk, 1 worker", "Pillow, 1 process")]
     cases = {
-        f"dusk, {cpus} workers": ([python, "-c", DUSK_JOB, str(cpus)], all_cpus),
-        f"Pillow, {cpus} processes": ([python, str(PILLOW)], all_cpus),
-        "dusk, 1 worker": ([python, "-c", DUSK_JOB, "1"], one_cpu),
-        "Pillow, 1 process": ([python, str(PILLOW)], one_cpu),
+        pairs[0][0]: ([python, "-c", DUSK_JOB, str(cpus)], all_cpus),
+        pairs[0][1]: ([python, str(PILLOW)], all_cpus),
+        pairs[1][0]: ([python, "-c", DUSK_JOB, "1"], one_cpu),
+        pairs[1][1]: ([python, str(PILLOW)], one_cpu),
     }
+    floor = region_floor(scratch)
+    if floor:
+        cases["region floor, 1 process"] = ([str(floor)], one_cpu)
+    else:
+        print("python_variants.py: no region floor (needs cc, libjpeg and libspng)", file=sys.stderr)
     folders = {}
     for k, label in enumerate(cases):
         folders[label], names = work_folder(scratch, corpus, f"case{k}")
@@ -129,17 +153,20 @@ def batch_cases(corpus, scratch, reps):
         for label in labels[rep % len(labels):] + labels[:rep % len(labels)]:
             command, pinned = cases[label]
             times[label].append(timed_run(command, pinned, folders[label]))
-    for dusk_label, pillow_label in zip(labels[::2], labels[1::2]):
+    for dusk_label, pillow_label in pairs:
         differ = same_outputs(folders[dusk_label], folders[pillow_label], names)
         if differ:
             sys.exit(f"python_variants.py: {dusk_label} and {pillow_label} differ: {differ[:5]}")
-    medians = {label: statistics.median(t) for label, t in times.items()}
+    m = {label: statistics.median(t) for label, t in times.items()}
     print(f"\n{len(names)} pictures of {corpus}, medians of {reps} (seconds)")
-    for dusk_label, pillow_label in zip(labels[::2], labels[1::2]):
-        d, p = medians[dusk_label], medians[pillow_label]
+    for dusk_label, pillow_label in pairs:
+        d, p = m[dusk_label], m[pillow_label]
         print(f"  {dusk_label:<18} {d:7.3f}   {pillow_label:<20} {p:7.3f}   Pillow / dusk {p / d:5.1f} x")
+    if floor:
+        f = m["region floor, 1 process"]
+        print(f"  {'region floor':<18} {f:7.3f}   {'':<20} {'':>7}   Pillow / floor {m[pairs[1][1]] / f:4.1f} x"
+              f"  (the most a job decoding with libjpeg-turbo and libspng gains, one core)")
     print("  the files of dusk and Pillow are the same bytes for every name")
-    return names
 
 
 def asarray_case():
