@@ -37,11 +37,14 @@ with zipfile.ZipFile(sys.argv[1]) as wheel:
         assert (digest, size) == ("sha256=" + want, str(len(data))), f"RECORD is wrong for {name}"
 PY
 
-# The expectations come from the files themselves: the bitmap's size from
-# its header, the batch job's outputs from its 640 x 480 24-bit canvas.
+# The expectations come from elsewhere than the wheel's own code: the
+# version from the library, the bitmap's size from its header, the batch
+# job's outputs from its 640 x 480 24-bit canvas.
 smoke=$(cat <<'PY'
-import os, pathlib, struct, sys
+import importlib.metadata, os, pathlib, struct, sys
 import dusk
+# The wheel's version is the project's, which the library reports too.
+assert importlib.metadata.version("dusk") == dusk.__version__, importlib.metadata.version("dusk")
 picture = pathlib.Path("rgb24.bmp")
 assert pathlib.Path(dusk.__file__).is_relative_to(sys.prefix), dusk.__file__
 assert (pathlib.Path(dusk.__file__).parent / "dusk.pyi").is_file(), "no stubs beside the module"
