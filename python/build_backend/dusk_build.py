@@ -118,11 +118,11 @@ def _zip_time():
     return time.gmtime(seconds)[:6]
 
 
-def _write_wheel(path, files):
-    """A wheel of files (name -> bytes, the dist-info's last), with RECORD."""
+def _write_wheel(path, files, dist_info):
+    """A wheel of files (name -> bytes, the dist-info's last) and the RECORD
+    of them in the folder dist_info."""
     when = _zip_time()
-    record_name = next(n for n in files if n.endswith(".dist-info/METADATA")).rsplit("/", 1)[0]
-    record_name += "/RECORD"
+    record_name = f"{dist_info}/RECORD"
     record = io.StringIO()
     writer = csv.writer(record, lineterminator="\n")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as wheel:
@@ -171,7 +171,7 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     # Written beside and renamed, so a failure leaves no half wheel.
     partial = out / (wheel_name + ".part")
     try:
-        _write_wheel(partial, files)
+        _write_wheel(partial, files, dist_info)
         os.replace(partial, out / wheel_name)
     finally:
         partial.unlink(missing_ok=True)
