@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Set-up, then every check in stages: the layout of the sources, the release,
+# Set-up, then every check in stages: the layout of the sources, the release
+# build, the Python module's wheel installed into a fresh environment, the
 # sanitizer and 32-bit Windows (under Wine) builds with all their tests,
-# ThreadSanitizer, short fuzz runs, the clang build and the API reference. A failed stage does not
-# stop the later ones; the run ends with one line per stage and a verdict,
+# ThreadSanitizer, short fuzz runs, the clang build and the API reference.
+# A failed stage does not stop the later ones; the run ends with one line per stage and a verdict,
 # and fails when any stage failed.
 #
 #   ./test.sh [STAGE...]    the stages named, in this order (default: all)
@@ -10,7 +11,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-all_stages=(format release asan win32 tsan fuzz clang docs)
+all_stages=(format release wheel asan win32 tsan fuzz clang docs)
 stages=("${all_stages[@]}")
 if [ $# -gt 0 ]; then
   for name in "$@"; do
@@ -47,6 +48,10 @@ python=(-DPython_EXECUTABLE=/usr/bin/python3)
 stage_release() { build_and_test release "${python[@]}"; }
 stage_asan() { build_and_test asan; }
 stage_clang() { build_and_test clang "${python[@]}"; }
+
+# The Python module's wheel, built by its own backend and installed with pip
+# --no-index into fresh virtual environments, its tests run against it.
+stage_wheel() { CMAKE_BUILD_PARALLEL_LEVEL=$jobs python/check_wheel.sh /usr/bin/python3; }
 
 # The Windows build compares its batch outputs with the release build's.
 # Wine now and then loses a test process while it starts under load; a test

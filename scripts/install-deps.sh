@@ -44,8 +44,10 @@ for group in "$@"; do
       # The viewer example and its window test: SDL2, a virtual X display
       # and xwd to take its screenshot.
       packages+=(libsdl2-dev xvfb x11-apps)
-      # The Python module and its tests.
-      packages+=(pybind11-dev python3-dev python3-pytest python3-numpy) ;;
+      # The Python module and its tests; its wheel is built with python3-build
+      # and installed into virtual environments with pip.
+      packages+=(pybind11-dev python3-dev python3-pytest python3-numpy python3-build python3-venv
+                 python3-pip) ;;
     bench)
       # /usr/bin/time for CPU time and peak RSS; the peers (libvips, ImageMagick,
       # Pillow with numpy); libjpeg-turbo's libjpeg interface for the region
