@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,32 @@ OutputFormat FormatOf(const std::string& format) {
   throw py::value_error("format is \"bmp\", \"png\" or \"kbi\", not \"" + format + "\"");
 }
 
-BatchRecipe RecipeOf(std::pair<std::int32_t, std::int32_t> canvas, bool fit,
-                     const std::string& place, const std::string& format) {
+using Canvas = std::pair<std::int32_t, std::int32_t>;
+
+RecipeVariant VariantOf(const py::handle& item, OutputFormat format) {
+  const auto t = py::reinterpret_borrow<py::tuple>(item);
+  if (!py::isinstance<py::tuple>(item) || t.size() < 3 || t.size() > 4) {
+    throw py::type_error("a variant is (name, (red, green, blue), saturation[, suffix])");
+  }
+  const auto [red, green, blue] =
+      t[1].cast<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>();
+  RecipeVariant v{t[0].cast<std::string>(), {red, green, blue}, t[2].cast<std::uint32_t>(), ""};
+  if (red > 256 || green > 256 || blue > 256) {
+    throw py::value_error("variant " + v.name + ": a tint's multiplier is 0-256");
+  }
+  if (v.saturation > kFullSaturation) {
+    throw py::value_error("variant " + v.name + ": a saturation is 0-256");
+  }
+  const std::string extension = "." + std::string(ExtensionOf(format));
+  v.suffix = t.size() == 4 ? t[3].cast<std::string>() : "_" + v.name + extension;
+  if (!v.suffix.ends_with(extension)) {
+    throw py::value_error("variant " + v.name + ": its suffix ends in " + extension);
+  }
+  return v;
+}
+
+BatchRecipe RecipeOf(Canvas canvas, bool fit, const std::string& place, const std::string& format,
+                     const std::optional<py::sequence>& variants) {
   if (canvas.first < 1 || canvas.second < 1) throw py::value_error("a canvas side is below 1");
   BatchRecipe recipe;
   recipe.canvas = {canvas.first, canvas.second};
@@ -49,7 +74,32 @@ BatchRecipe RecipeOf(std::pair<std::int32_t, std::int32_t> canvas, bool fit,
   recipe.place = PlacementOf(place);
   recipe.format = FormatOf(format);
   if (!CanWrite(recipe.format)) throw py::value_error("this build cannot write " + format);
+  if (variants) {
+    if (variants->size() == 0) throw py::value_error("a recipe has at least one variant");
+    for (const py::handle item : *variants)
+      recipe.variants.push_back(VariantOf(item, recipe.format));
+  } else {
+    recipe.variants = DefaultVariants(OutputCodePage(), recipe.format);
+  }
   return recipe;
+}
+
+py::dict Variants(const PySurface& picture, Canvas canvas, bool fit, const std::string& place,
+                  const std::optional<py::sequence>& variants) {
+  const BatchRecipe recipe = RecipeOf(canvas, fit, place, "bmp", variants);
+  py::dict made;
+  for (const RecipeVariant& v : recipe.variants) {
+    if (made.contains(v.name)) throw py::value_error("two variants are named " + v.name);
+    PySurface out;
+    std::int32_t result = 0;
+    {
+      py::gil_scoped_release unlocked;
+      result = MakeVariant(picture.surface, recipe, v, out.surface);
+    }
+    if (result != 0) throw std::bad_alloc();
+    made[py::str(v.name)] = py::cast(std::move(out));
+  }
+  return made;
 }
 
 // Why a name fell short: the load's cause (asked of ProbePicture, as the
@@ -74,16 +124,16 @@ std::vector<std::string> ReasonsOf(const BatchItem& item) {
 }
 
 std::vector<ItemResult> RunVariants(const std::vector<std::string>& names,
-                                    const std::string& output, std::uint32_t workers,
-                                    std::pair<std::int32_t, std::int32_t> canvas, bool fit,
-                                    const std::string& place, const std::string& format,
-                                    bool writeFailures) {
+                                    const std::string& output, std::uint32_t workers, Canvas canvas,
+                                    bool fit, const std::string& place, const std::string& format,
+                                    bool writeFailures,
+                                    const std::optional<py::sequence>& variants) {
   BatchOptions options;
   options.outputPrefix = output;
   options.workers = workers;
   options.page = OutputCodePage();
   options.writeFailures = writeFailures;
-  options.recipe = RecipeOf(canvas, fit, place, format);
+  options.recipe = RecipeOf(canvas, fit, place, format, variants);
   std::vector<ItemResult> items;
   items.reserve(names.size());
   options.onItemDone = [&items](const BatchItem& item) {
@@ -158,16 +208,24 @@ void AddBatch(py::module_& m) {
                ", save " + std::to_string(item.saveResult) + ">";
       });
   m.def("run_variants", &RunVariants, py::arg("names"), py::kw_only(), py::arg("output") = "",
-        py::arg("workers") = 0,
-        py::arg("canvas") = std::pair<std::int32_t, std::int32_t>{kCanvasWidth, kCanvasHeight},
+        py::arg("workers") = 0, py::arg("canvas") = Canvas{kCanvasWidth, kCanvasHeight},
         py::arg("fit") = false, py::arg("place") = "top-left", py::arg("format") = "bmp",
-        py::arg("write_failures") = true,
-        "The batch job on names: for each, its day, evening and night variants, written as "
-        "output + the name's stem + each suffix. canvas is (width, height), or each picture's "
-        "own size with fit; place \"top-left\" or \"center\"; format \"bmp\", \"png\" or "
-        "\"kbi\"; workers 0 for every processor. A picture that does not load still gets its "
+        py::arg("write_failures") = true, py::arg("variants") = py::none(),
+        "The batch job on names: for each, its variants (None: day, evening and night), "
+        "written as output + the name's stem + each suffix. canvas is (width, height), or each "
+        "picture's own size with fit; place \"top-left\" or \"center\"; format \"bmp\", "
+        "\"png\" or \"kbi\"; a variant is (name, (red, green, blue), saturation[, suffix]), "
+        "multipliers and saturation 0-256, the suffix \"_\" + name + \".\" + format unless "
+        "given; workers 0 for every processor. A picture that does not load still gets its "
         "black files unless write_failures is False. Runs without the GIL. A list of "
         "BatchItem, in the order of names.");
+  m.def("variants", &Variants, py::arg("picture"), py::kw_only(),
+        py::arg("canvas") = Canvas{kCanvasWidth, kCanvasHeight}, py::arg("fit") = false,
+        py::arg("place") = "top-left", py::arg("variants") = py::none(),
+        "The variants run_variants makes of one picture in memory, as a dict of name to "
+        "Surface: the pixels its files hold (a kbi file's, or a bitmap's red, green and blue), "
+        "alpha 255. The recipe's arguments are run_variants'; an empty picture stands for one "
+        "that did not load.");
   m.def("probe_picture", &Probe, py::arg("name"),
         "What `dusk info --json` tells of a file, as a dict with its keys (None for null).");
 }

@@ -26,10 +26,14 @@ void AddErrors(py::module_& m);
 // names it.
 [[noreturn]] void ThrowLoadError(std::string_view name, LoadFailure cause);
 [[noreturn]] void ThrowSaveError(std::string_view name, std::int32_t result);
+// Raise dusk.ArchiveError with the cause in the library's words.
+[[noreturn]] void ThrowArchiveError(std::string_view name, std::string_view cause);
 
 SurfaceClass AddSurface(py::module_& m);
 void AddLoadSave(py::module_& m, SurfaceClass& surface);
 void AddBatch(py::module_& m);
 void AddEffects(SurfaceClass& surface);
+void AddBlits(SurfaceClass& surface);
+void AddArchive(py::module_& m);
 
 }  // namespace dusk::python

@@ -11,6 +11,7 @@
 
 #include "dusk/surface/picture_info.h"
 #include "dusk/surface/surface.h"
+#include "python/arguments.h"
 #include "python/binding.h"
 
 namespace dusk::python {
@@ -134,11 +135,25 @@ void AddLoadSave(py::module_& m, SurfaceClass& surface) {
       py::arg("name"), "As load of a file, every alpha 255.");
   surface.def(
       "save",
-      [](const PySurface& self, const py::object& name) {
-        SaveWith(self, name, [](const Surface& s, const std::string& f) { return s.Save(f); });
+      [](const PySurface& self, const py::object& name, const RectArg& rect) {
+        const OptionalRect part(rect);
+        SaveWith(self, name, [&part](const Surface& s, const std::string& f) {
+          return s.Save(f, part.pointer);
+        });
       },
-      py::arg("name"),
-      "A 24-bit BMP file, alpha dropped, whatever the extension. Raises SaveError.");
+      py::arg("name"), py::kw_only(), py::arg("rect") = py::none(),
+      "A 24-bit BMP file of rect (None: the whole surface; its pixels outside the surface "
+      "black), alpha dropped, whatever the extension. Raises SaveError.");
+  surface.def(
+      "save_webp",
+      [](const PySurface& self, const py::object& name, bool lossless, int quality) {
+        SaveWith(self, name, [&](const Surface& s, const std::string& f) {
+          return s.SaveWebp(f, WebpOptions{lossless, quality});
+        });
+      },
+      py::arg("name"), py::kw_only(), py::arg("lossless") = true, py::arg("quality") = 75,
+      "A WebP file with its alpha, lossless or lossy at quality 0-100 (for a lossless file "
+      "the effort). Raises SaveError (cause \"no webp encoder\" in a build without one).");
   surface.def(
       "save_png",
       [](const PySurface& self, const py::object& name) {

@@ -14,6 +14,8 @@ PYBIND11_MODULE(dusk, m) {
   python::AddErrors(m);
   python::SurfaceClass surface = python::AddSurface(m);
   python::AddLoadSave(m, surface);
+  python::AddBlits(surface);
   python::AddEffects(surface);
   python::AddBatch(m);
+  python::AddArchive(m);
 }
