@@ -217,13 +217,16 @@ void AddArchive(py::module_& m) {
            "member that ends early.")
       .def("load", &LoadMember, py::arg("name"), py::kw_only(), py::arg("with_alpha") = false,
            "A member as a picture: load (or load_with_alpha) of its content under its name.")
-      .def("__contains__",
-           [](const PyArchive& a, const std::string& member) {
-             const std::string wanted = Lower(member);
-             return std::any_of(a.entries.begin(), a.entries.end(),
-                                [&](const ArchiveEntry& e) { return Lower(e.name) == wanted; });
-           })
-      .def("__len__", [](const PyArchive& a) { return a.entries.size(); })
+      .def(
+          "__contains__",
+          [](const PyArchive& a, const std::string& member) {
+            const std::string wanted = Lower(member);
+            return std::any_of(a.entries.begin(), a.entries.end(),
+                               [&](const ArchiveEntry& e) { return Lower(e.name) == wanted; });
+          },
+          py::arg("name"), "Whether a member has this name, in lower case.")
+      .def(
+          "__len__", [](const PyArchive& a) { return a.entries.size(); }, "The members.")
       .def("__repr__", [](const PyArchive& a) {
         return "<dusk.Archive " + a.name + ", " + std::to_string(a.entries.size()) + " members>";
       });

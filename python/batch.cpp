@@ -194,8 +194,8 @@ py::dict Probe(const py::object& name) {
 
 void AddBatch(py::module_& m) {
   py::class_<ItemResult>(m, "BatchItem", "What became of one name of run_variants.")
-      .def_readonly("index", &ItemResult::index)
-      .def_readonly("name", &ItemResult::name)
+      .def_readonly("index", &ItemResult::index, "The name's place in the names given.")
+      .def_readonly("name", &ItemResult::name, "The name, as given.")
       .def_readonly("load_result", &ItemResult::loadResult,
                     "0 loaded, else the load's code (1 for every cause but a kbi file's).")
       .def_readonly("save_result", &ItemResult::saveResult,

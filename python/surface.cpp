@@ -163,8 +163,12 @@ SurfaceClass AddSurface(py::module_& m) {
                   "A width x height surface, every pixel 0 (black, alpha 0), or every pixel "
                   "color, a 0xAARRGGBB word, exactly.")
       .def("clone", &Clone, "A copy with pixels of its own, whole rows without gaps.")
-      .def_property_readonly("width", [](const PySurface& s) { return s.surface.Width(); })
-      .def_property_readonly("height", [](const PySurface& s) { return s.surface.Height(); })
+      .def_property_readonly(
+          "width", [](const PySurface& s) { return s.surface.Width(); },
+          "The width in pixels; 0 when empty.")
+      .def_property_readonly(
+          "height", [](const PySurface& s) { return s.surface.Height(); },
+          "The height in pixels; 0 when empty.")
       .def_property("has_alpha", &HasAlpha, &SetHasAlpha,
                     "Whether the alpha bytes are meaningful (a kbi file, or a picture loaded "
                     "with its alpha that has a pixel below 255): blt_auto and blt_by_rate then "
