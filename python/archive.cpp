@@ -129,8 +129,13 @@ std::vector<std::pair<std::string, Bytes>> FolderMembers(const std::filesystem::
 std::vector<std::pair<std::string, Bytes>> PairMembers(const py::iterable& pairs) {
   std::vector<std::pair<std::string, Bytes>> members;
   for (const py::handle item : pairs) {
-    const auto [name, content] = item.cast<std::pair<std::string, py::buffer>>();
-    const py::buffer_info info = content.request();
+    const bool pair = py::isinstance<py::tuple>(item) && py::len(item) == 2;
+    if (!pair || !py::isinstance<py::str>(item[py::int_(0)]) ||
+        !py::isinstance<py::buffer>(item[py::int_(1)])) {
+      throw py::type_error("a member is a (name, bytes) pair");
+    }
+    const std::string name = item[py::int_(0)].cast<std::string>();
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(item[py::int_(1)]).request();
     const auto* first = static_cast<const std::uint8_t*>(info.ptr);
     members.emplace_back(name, Bytes(first, first + info.size * info.itemsize));
   }

@@ -44,13 +44,22 @@ OutputFormat FormatOf(const std::string& format) {
 using Canvas = std::pair<std::int32_t, std::int32_t>;
 
 RecipeVariant VariantOf(const py::handle& item, OutputFormat format) {
+  using Parts = std::tuple<std::string, std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>,
+                           std::uint32_t>;
   const auto t = py::reinterpret_borrow<py::tuple>(item);
-  if (!py::isinstance<py::tuple>(item) || t.size() < 3 || t.size() > 4) {
-    throw py::type_error("a variant is (name, (red, green, blue), saturation[, suffix])");
+  Parts parts;
+  try {
+    if (!py::isinstance<py::tuple>(item) || t.size() < 3 || t.size() > 4) throw py::cast_error();
+    parts = py::make_tuple(t[0], t[1], t[2]).cast<Parts>();
+    if (t.size() == 4 && !py::isinstance<py::str>(t[3])) throw py::cast_error();
+  } catch (const py::cast_error&) {
+    throw py::type_error(
+        "a variant is (name, (red, green, blue), saturation[, suffix]), "
+        "multipliers and saturation 0-256");
   }
-  const auto [red, green, blue] =
-      t[1].cast<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>();
-  RecipeVariant v{t[0].cast<std::string>(), {red, green, blue}, t[2].cast<std::uint32_t>(), ""};
+  const auto& [name, tint, saturation] = parts;
+  const auto [red, green, blue] = tint;
+  RecipeVariant v{name, {red, green, blue}, saturation, ""};
   if (red > 256 || green > 256 || blue > 256) {
     throw py::value_error("variant " + v.name + ": a tint's multiplier is 0-256");
   }
