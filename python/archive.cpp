@@ -45,7 +45,7 @@ void Parse(PyArchive& archive) {
 
 PyArchive OpenFile(const py::object& path) {
   PyArchive archive;
-  archive.name = py::module_::import("os").attr("fspath")(path).cast<std::string>();
+  archive.name = FileName(path);
   FileImage file;
   std::int32_t read = 0;
   {
@@ -149,12 +149,9 @@ ArchiveForm FormOf(const std::string& form) {
 }
 
 void Pack(const py::object& path, const py::object& members, const std::string& form) {
-  const std::string name = py::module_::import("os").attr("fspath")(path).cast<std::string>();
+  const std::string name = FileName(path);
   const bool isFolder = py::isinstance<py::str>(members) || py::hasattr(members, "__fspath__");
-  const auto list =
-      isFolder
-          ? FolderMembers(py::module_::import("os").attr("fspath")(members).cast<std::string>())
-          : PairMembers(members);
+  const auto list = isFolder ? FolderMembers(FileName(members)) : PairMembers(members);
   if (list.empty()) throw py::value_error("an archive has at least one member");
   const ArchiveForm archiveForm = FormOf(form);
   for (const auto& [member, content] : list) {

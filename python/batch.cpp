@@ -190,7 +190,7 @@ py::dict InfoOf(const std::string& name, const PictureInfo& info) {
 }
 
 py::dict Probe(const py::object& name) {
-  const std::string file = py::module_::import("os").attr("fspath")(name).cast<std::string>();
+  const std::string file = FileName(name);
   PictureInfo info;
   {
     py::gil_scoped_release unlocked;

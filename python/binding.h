@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dusk/surface/surface.h"
@@ -20,6 +21,10 @@ struct PySurface {
 };
 
 using SurfaceClass = py::class_<PySurface>;
+
+// A file's name as the library takes it: str or os.PathLike, in UTF-8;
+// TypeError for anything else.
+std::string FileName(const py::object& name);
 
 void AddErrors(py::module_& m);
 // Raise dusk.LoadError or dusk.SaveError, their cause named as the library

@@ -17,13 +17,6 @@
 namespace dusk::python {
 namespace {
 
-// A file's name as the library takes it: str or os.PathLike, in UTF-8.
-std::string FileName(const py::object& name) {
-  py::object path = py::module_::import("os").attr("fspath")(name);
-  if (!py::isinstance<py::str>(path)) throw py::type_error("a file's name is a str or a str path");
-  return path.cast<std::string>();
-}
-
 bool IsBytes(const py::object& source) {
   return py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
          py::isinstance<py::memoryview>(source);
@@ -110,6 +103,12 @@ constexpr const char* kLoadDoc =
     "LoadError.";
 
 }  // namespace
+
+std::string FileName(const py::object& name) {
+  py::object path = py::module_::import("os").attr("fspath")(name);
+  if (!py::isinstance<py::str>(path)) throw py::type_error("a file's name is a str or a str path");
+  return path.cast<std::string>();
+}
 
 void AddLoadSave(py::module_& m, SurfaceClass& surface) {
   m.def("set_picture_limit", &SetPictureLimit, py::arg("pixels"),

@@ -141,3 +141,11 @@ def test_pack_into_a_missing_folder(tmp_path):
     assert error.value.cause == "cannot be created"
     with pytest.raises(ValueError):
         dusk.pack_archive(tmp_path / "a.dat", tmp_path / "no folder")
+
+
+def test_names_are_str_or_paths(tmp_path):
+    with pytest.raises(TypeError):
+        dusk.Archive(12)
+    with pytest.raises(TypeError):
+        dusk.pack_archive(str(tmp_path / "a.dat").encode(), [("a", b"1")])
+    assert not (tmp_path / "a.dat").exists()
