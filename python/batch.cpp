@@ -99,13 +99,9 @@ py::dict Variants(const PySurface& picture, Canvas canvas, bool fit, const std::
   py::dict made;
   for (const RecipeVariant& v : recipe.variants) {
     if (made.contains(v.name)) throw py::value_error("two variants are named " + v.name);
+    // With the GIL held: no other thread may change the picture meanwhile.
     PySurface out;
-    std::int32_t result = 0;
-    {
-      py::gil_scoped_release unlocked;
-      result = MakeVariant(picture.surface, recipe, v, out.surface);
-    }
-    if (result != 0) throw std::bad_alloc();
+    if (MakeVariant(picture.surface, recipe, v, out.surface) != 0) throw std::bad_alloc();
     made[py::str(v.name)] = py::cast(std::move(out));
   }
   return made;

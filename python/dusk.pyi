@@ -289,8 +289,6 @@ class Surface:
         1."""
     def quad_blt_to_rect(self, src: Surface, src_points: _Points, *, dst_rect: Optional[_Rect] = None, clip: Optional[_Rect] = None) -> None:
         """quad_blt into dst_rect (None: the whole surface), its corners exclusive, span_mode 1."""
-    def release(self) -> None:
-        """Frees the pixels: the surface is 0 x 0; an array it showed is only forgotten."""
     def rotate_blt(self, src: Surface, x: int, y: int, *, angle: int, scale: int = 65536, anchor: int = 0, src_rect: Optional[_Rect] = None, clip: Optional[_Rect] = None) -> None:
         """As rotate_blt_keyed, writing every sampled pixel."""
     def rotate_blt_keyed(self, src: Surface, x: int, y: int, *, angle: int, scale: int = 65536, anchor: int = 0, src_rect: Optional[_Rect] = None, clip: Optional[_Rect] = None) -> None:
@@ -382,6 +380,10 @@ def load(source: Union[_StrPath, _Bytes], *, name: Optional[str] = None) -> Surf
     LoadError."""
 def load_opaque(name: _StrPath) -> Surface:
     """As load of a file, every alpha 255."""
+def load_region(name: _StrPath, region: _Rect) -> Surface:
+    """As load of a file, only the part region (left, top, right, bottom) cut to the picture:
+    JPEG and PNG pictures are decoded only down to its last row, so one damaged below it
+    loads. Raises LoadError, or ValueError for a region that misses the picture."""
 def load_with_alpha(source: Union[_StrPath, _Bytes], *, name: Optional[str] = None) -> Surface:
     """As load, keeping the picture's own transparency; an opaque picture gets alpha 255."""
 def pack_archive(path: _StrPath, members: Union[_StrPath, Iterable[Tuple[str, _Bytes]]], *, form: str = 'extended') -> None:

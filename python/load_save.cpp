@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,25 @@ PySurface LoadFile(const std::string& name, Form form) {
   if (code == 0) return result;
   if (form == Form::kWithAlpha) ThrowLoadError(name, static_cast<LoadFailure>(code));
   ThrowLoadError(name, CauseOfFile(name));
+}
+
+PySurface LoadRegionOf(const py::object& name, const std::array<std::int32_t, 4>& region) {
+  const std::string file = FileName(name);
+  const Rect part{region[0], region[1], region[2], region[3]};
+  PySurface result;
+  Size whole;
+  std::int32_t code = 0;
+  {
+    py::gil_scoped_release unlocked;
+    code = result.surface.LoadRegion(file, part, &whole);
+  }
+  if (code == 0) return result;
+  // The picture's size is known only when the region missed it.
+  if (whole.width > 0) {
+    throw py::value_error("the region does not meet the picture of " + std::to_string(whole.width) +
+                          " x " + std::to_string(whole.height));
+  }
+  ThrowLoadError(file, CauseOfFile(file));
 }
 
 PySurface LoadBytes(const py::object& source, const std::string& name, Form form) {
@@ -128,6 +148,11 @@ void AddLoadSave(py::module_& m, SurfaceClass& surface) {
       },
       py::arg("source"), py::kw_only(), py::arg("name") = py::none(),
       "As load, keeping the picture's own transparency; an opaque picture gets alpha 255.");
+  m.def("load_region", &LoadRegionOf, py::arg("name"), py::arg("region"),
+        "As load of a file, only the part region (left, top, right, bottom) cut to the "
+        "picture: JPEG and PNG pictures are decoded only down to its last row, so one damaged "
+        "below it loads. Raises LoadError, or ValueError for a region that misses the "
+        "picture.");
   m.def(
       "load_opaque",
       [](const py::object& name) { return LoadAny(name, std::nullopt, Form::kOpaque); },

@@ -206,9 +206,6 @@ SurfaceClass AddSurface(py::module_& m) {
       .def("clear", &ClearOf, py::arg("color") = py::none(), py::kw_only(),
            py::arg("rect") = py::none(),
            "Fills rect with color, a 0xAARRGGBB word (None: 0, black with alpha 0).")
-      .def(
-          "release", [](PySurface& s) { s.surface.Release(); },
-          "Frees the pixels: the surface is 0 x 0; an array it showed is only forgotten.")
       .def_property_readonly(
           "shared", [](const PySurface& s) { return s.surface.IsWrapped(); },
           "Whether the surface shows an array's memory (from_array).")

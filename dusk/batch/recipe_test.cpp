@@ -244,6 +244,36 @@ TEST(RecipeTest, EveryRecipeWritesTheLibrarysSteps) {
   }
 }
 
+// Where a picture goes, worked out by hand: centred halves round toward
+// minus infinity, and a picture of no size keeps the recipe's canvas.
+TEST(RecipeTest, PlaceOnCanvasFollowsTheRecipe) {
+  const struct {
+    Size canvas;
+    bool fit;
+    Placement place;
+    Size picture;
+    Size wantCanvas;
+    Point wantAt;
+  } cases[] = {
+      {{640, 480}, false, Placement::kTopLeft, {9, 7}, {640, 480}, {0, 0}},
+      {{640, 480}, false, Placement::kCenter, {9, 7}, {640, 480}, {315, 236}},
+      {{5, 4}, false, Placement::kCenter, {10, 7}, {5, 4}, {-3, -2}},
+      {{3, 3}, true, Placement::kCenter, {9, 7}, {9, 7}, {0, 0}},
+      {{3, 2}, true, Placement::kTopLeft, {0, 0}, {3, 2}, {0, 0}},
+      {{6, 4}, false, Placement::kCenter, {0, 0}, {6, 4}, {3, 2}},
+  };
+  for (const auto& c : cases) {
+    BatchRecipe recipe;
+    recipe.canvas = c.canvas;
+    recipe.fit = c.fit;
+    recipe.place = c.place;
+    const CanvasPlace got = PlaceOnCanvas(recipe, c.picture);
+    EXPECT_EQ(got.canvas, c.wantCanvas);
+    EXPECT_EQ(got.at.x, c.wantAt.x);
+    EXPECT_EQ(got.at.y, c.wantAt.y);
+  }
+}
+
 // A fitted picture of the default canvas's size takes the general path and
 // must give the fused path's bytes; a level changes a PNG's size only.
 TEST(RecipeTest, GeneralPathMatchesTheFusedPass) {

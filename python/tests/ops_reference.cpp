@@ -297,6 +297,11 @@ std::map<std::string, Op> Operations() {
   };
   ops["Load"] = [](Surface& d, Surface&, Args& a) { return d.Load(a.Text()); };
   ops["LoadWithAlpha"] = [](Surface& d, Surface&, Args& a) { return d.LoadWithAlpha(a.Text()); };
+  ops["LoadRegion"] = [](Surface& d, Surface&, Args& a) {
+    const std::string name = a.Text();
+    const Rect region{a.Int(), a.Int(), a.Int(), a.Int()};
+    return d.LoadRegion(name, region);
+  };
   ops["LoadOpaque"] = [](Surface& d, Surface&, Args& a) { return d.LoadOpaque(a.Text()); };
   ops["LoadFromMemory"] = [](Surface& d, Surface&, Args& a) {
     const std::vector<char> bytes = FileBytes(a.Text());

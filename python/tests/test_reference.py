@@ -335,6 +335,23 @@ def test_loads(tmp_path, examples, picture, load, op):
     assert_same(load(examples / picture), want)
 
 
+@pytest.mark.parametrize("picture", ["rgb24.bmp", "rocket.jpg", "chelsea.png", "ball.png"])
+@pytest.mark.parametrize("region", [(0, 0, 40, 30), (17, 9, 5000, 5000), (-5, -5, 3, 2)])
+def test_load_region(tmp_path, examples, picture, region):
+    result, want = reference(tmp_path, "LoadRegion", None, None,
+                             [str(examples / picture), *region])
+    assert result == 0
+    assert_same(dusk.load_region(examples / picture, region), want)
+
+
+def test_load_region_that_misses_the_picture(examples):
+    with pytest.raises(ValueError, match="127 x 64"):
+        dusk.load_region(examples / "rgb24.bmp", (127, 0, 200, 10))
+    with pytest.raises(dusk.LoadError) as error:
+        dusk.load_region(examples / "gone.png", (0, 0, 1, 1))
+    assert error.value.cause == "missing"
+
+
 def test_kbi_from_bytes(tmp_path):
     random_surface(31, 5, 4).save_kbi(tmp_path / "a.kbi", compress=True)
     data = (tmp_path / "a.kbi").read_bytes()
