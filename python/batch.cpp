@@ -131,14 +131,16 @@ std::vector<std::string> ReasonsOf(const BatchItem& item) {
 std::vector<ItemResult> RunVariants(const std::vector<std::string>& names,
                                     const std::string& output, std::uint32_t workers, Canvas canvas,
                                     bool fit, const std::string& place, const std::string& format,
-                                    bool writeFailures,
-                                    const std::optional<py::sequence>& variants) {
+                                    bool writeFailures, const std::optional<py::sequence>& variants,
+                                    std::int32_t pngLevel) {
   BatchOptions options;
   options.outputPrefix = output;
   options.workers = workers;
   options.page = OutputCodePage();
   options.writeFailures = writeFailures;
   options.recipe = RecipeOf(canvas, fit, place, format, variants);
+  if (pngLevel < -1 || pngLevel > 9) throw py::value_error("png_level is -1 or 0-9");
+  options.recipe.pngLevel = pngLevel;
   std::vector<ItemResult> items;
   items.reserve(names.size());
   options.onItemDone = [&items](const BatchItem& item) {
@@ -216,14 +218,16 @@ void AddBatch(py::module_& m) {
         py::arg("workers") = 0, py::arg("canvas") = Canvas{kCanvasWidth, kCanvasHeight},
         py::arg("fit") = false, py::arg("place") = "top-left", py::arg("format") = "bmp",
         py::arg("write_failures") = true, py::arg("variants") = py::none(),
+        py::arg("png_level") = -1,
         "The batch job on names: for each, its variants (None: day, evening and night), "
         "written as output + the name's stem + each suffix. canvas is (width, height), or each "
         "picture's own size with fit; place \"top-left\" or \"center\"; format \"bmp\", "
         "\"png\" or \"kbi\"; a variant is (name, (red, green, blue), saturation[, suffix]), "
         "multipliers and saturation 0-256, the suffix \"_\" + name + \".\" + format unless "
-        "given; workers 0 for every processor. A picture that does not load still gets its "
-        "black files unless write_failures is False. Runs without the GIL. A list of "
-        "BatchItem, in the order of names.");
+        "given; png_level the PNG files' compression, 0-9 or -1 for the encoder's own; "
+        "workers 0 for every processor. A picture that does not load still gets its black "
+        "files unless write_failures is False. Runs without the GIL. A list of BatchItem, in "
+        "the order of names.");
   m.def("variants", &Variants, py::arg("picture"), py::kw_only(),
         py::arg("canvas") = Canvas{kCanvasWidth, kCanvasHeight}, py::arg("fit") = false,
         py::arg("place") = "top-left", py::arg("variants") = py::none(),

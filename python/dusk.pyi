@@ -396,14 +396,15 @@ def picture_limit() -> int:
     """The picture limit in pixels."""
 def probe_picture(name: _StrPath) -> dict[str, object]:
     """What `dusk info --json` tells of a file, as a dict with its keys (None for null)."""
-def run_variants(names: Sequence[str], *, output: str = '', workers: int = 0, canvas: Tuple[int, int] = (640, 480), fit: bool = False, place: str = 'top-left', format: str = 'bmp', write_failures: bool = True, variants: Optional[Sequence[_Variant]] = None) -> list[BatchItem]:
-    """The batch job on names: for each, its variants (None: day, evening and night), written as
-    output + the name's stem + each suffix. canvas is (width, height), or each picture's own
-    size with fit; place "top-left" or "center"; format "bmp", "png" or "kbi"; a variant is
-    (name, (red, green, blue), saturation[, suffix]), multipliers and saturation 0-256, the
-    suffix "_" + name + "." + format unless given; workers 0 for every processor. A picture
-    that does not load still gets its black files unless write_failures is False. Runs
-    without the GIL. A list of BatchItem, in the order of names."""
+def run_variants(names: Sequence[str], *, output: str = '', workers: int = 0, canvas: Tuple[int, int] = (640, 480), fit: bool = False, place: str = 'top-left', format: str = 'bmp', write_failures: bool = True, variants: Optional[Sequence[_Variant]] = None, png_level: int = -1) -> list[BatchItem]:
+    """The batch job on names: for each, its variants (None: day, evening and night), written
+    as output + the name's stem + each suffix. canvas is (width, height), or each picture's
+    own size with fit; place "top-left" or "center"; format "bmp", "png" or "kbi"; a variant
+    is (name, (red, green, blue), saturation[, suffix]), multipliers and saturation 0-256, the
+    suffix "_" + name + "." + format unless given; png_level the PNG files' compression, 0-9
+    or -1 for the encoder's own; workers 0 for every processor. A picture that does not load
+    still gets its black files unless write_failures is False. Runs without the GIL. A list
+    of BatchItem, in the order of names."""
 def set_picture_limit(pixels: int) -> None:
     """The most pixels a picture loaded from a file or bytes may have, for the whole process
     (default 2**27); a larger one raises LoadError with cause "too large"."""
