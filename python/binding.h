@@ -39,6 +39,8 @@ void AddLoadSave(py::module_& m, SurfaceClass& surface);
 void AddBatch(py::module_& m);
 void AddEffects(SurfaceClass& surface);
 void AddBlits(SurfaceClass& surface);
+void AddGeometry(SurfaceClass& surface);
 void AddArchive(py::module_& m);
+void AddPackArchive(py::module_& m);
 
 }  // namespace dusk::python

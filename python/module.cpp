@@ -20,6 +20,8 @@ PYBIND11_MODULE(dusk, m) {
   python::AddLoadSave(m, surface);
   python::AddBlits(surface);
   python::AddEffects(surface);
+  python::AddGeometry(surface);
   python::AddBatch(m);
   python::AddArchive(m);
+  python::AddPackArchive(m);
 }

@@ -131,8 +131,8 @@ dusk::BatchRecipe RecipeOf(Args& a) {
   return recipe;
 }
 
-std::map<std::string, Op> Operations() {
-  std::map<std::string, Op> ops;
+// The blit family and the blits of one level, rate or anchor.
+void AddBlits(std::map<std::string, Op>& ops) {
 #define DUSK_REFERENCE_Plain(name)                      \
   ops[#name] = [](Surface& d, Surface& s, Args& a) {    \
     const std::int32_t x = a.Int(), y = a.Int();        \
@@ -174,6 +174,10 @@ std::map<std::string, Op> Operations() {
     const std::int32_t x = a.Int(), y = a.Int(), anchor = a.Int();
     return d.BltAnchored(s, x, y, anchor, a.Int());
   };
+}
+
+// The quad-mapped, rotated and displaced blits.
+void AddGeometry(std::map<std::string, Op>& ops) {
 #define DUSK_REFERENCE_QUAD(name)                                         \
   ops[#name] = [](Surface& d, Surface& s, Args& a) {                      \
     const auto from = a.Points(), to = a.Points();                        \
@@ -224,6 +228,10 @@ std::map<std::string, Op> Operations() {
     }
     return d.BltDisplaced(s, map, x, y, part, clip);
   };
+}
+
+// The filters, the alpha and colour passes, the tint and the scale down.
+void AddEffects(std::map<std::string, Op>& ops) {
 #define DUSK_REFERENCE_RECT(name) \
   ops[#name] = [](Surface& d, Surface&, Args& a) { return d.name(a.RectOrNull()); };
 #define DUSK_REFERENCE_NUMBER_RECT(name)           \
@@ -275,6 +283,9 @@ std::map<std::string, Op> Operations() {
     const std::int32_t x = a.Int();
     return d.SetColorKeyAt(x, a.Int());
   };
+}
+
+void AddFiles(std::map<std::string, Op>& ops) {
   // One variant of the picture src: canvas width and height, fit, centre,
   // then red, green, blue and saturation.
   ops["MakeVariant"] = [](Surface& d, Surface& s, Args& a) {
@@ -307,6 +318,14 @@ std::map<std::string, Op> Operations() {
     const std::vector<char> bytes = FileBytes(a.Text());
     return d.LoadFromMemory(std::as_bytes(std::span(bytes)), a.Text());
   };
+}
+
+std::map<std::string, Op> Operations() {
+  std::map<std::string, Op> ops;
+  AddBlits(ops);
+  AddGeometry(ops);
+  AddEffects(ops);
+  AddFiles(ops);
   return ops;
 }
 
