@@ -80,12 +80,13 @@ def reference(tmp_path, op, dst, src, args):
     return int(run.stdout), read_surface(out)
 
 
-def assert_same(got, want):
+def assert_same(got, want, label=""):
     pixels, key, flags = want
-    assert np.asarray(got).shape == pixels.shape
-    assert (np.asarray(got) == pixels).all()
-    assert got.color_key == key
-    assert flags_of(got) == flags
+    assert np.asarray(got).shape == pixels.shape, label
+    differ = np.argwhere((np.asarray(got) != pixels).any(axis=2))
+    assert len(differ) == 0, f"{label}: {len(differ)} pixels differ, first at {differ[:1]}"
+    assert got.color_key == key, label
+    assert flags_of(got) == flags, label
 
 
 def snake(name):
@@ -125,7 +126,7 @@ def test_blit_family(tmp_path, case):
         result, want = reference(tmp_path, name, dst, src, family_args(shape, kw))
         getattr(dst, snake(name))(src, **kw)
         assert result == 0, name
-        assert_same(dst, want)
+        assert_same(dst, want, name)
 
 
 def test_every_family_member_is_bound():
