@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,41 @@ OutputFormat FormatOf(const std::string& format) {
   throw py::value_error("format is \"bmp\", \"png\" or \"kbi\", not \"" + format + "\"");
 }
 
-BatchRecipe RecipeOf(std::pair<std::int32_t, std::int32_t> canvas, bool fit,
-                     const std::string& place, const std::string& format) {
+using Canvas = std::pair<std::int32_t, std::int32_t>;
+
+RecipeVariant VariantOf(const py::handle& item, OutputFormat format) {
+  using Parts = std::tuple<std::string, std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>,
+                           std::uint32_t>;
+  const auto t = py::reinterpret_borrow<py::tuple>(item);
+  Parts parts;
+  try {
+    if (!py::isinstance<py::tuple>(item) || t.size() < 3 || t.size() > 4) throw py::cast_error();
+    parts = py::make_tuple(t[0], t[1], t[2]).cast<Parts>();
+    if (t.size() == 4 && !py::isinstance<py::str>(t[3])) throw py::cast_error();
+  } catch (const py::cast_error&) {
+    throw py::type_error(
+        "a variant is (name, (red, green, blue), saturation[, suffix]), "
+        "multipliers and saturation 0-256");
+  }
+  const auto& [name, tint, saturation] = parts;
+  const auto [red, green, blue] = tint;
+  RecipeVariant v{name, {red, green, blue}, saturation, ""};
+  if (red > 256 || green > 256 || blue > 256) {
+    throw py::value_error("variant " + v.name + ": a tint's multiplier is 0-256");
+  }
+  if (v.saturation > kFullSaturation) {
+    throw py::value_error("variant " + v.name + ": a saturation is 0-256");
+  }
+  const std::string extension = "." + std::string(ExtensionOf(format));
+  v.suffix = t.size() == 4 ? t[3].cast<std::string>() : "_" + v.name + extension;
+  if (!v.suffix.ends_with(extension)) {
+    throw py::value_error("variant " + v.name + ": its suffix ends in " + extension);
+  }
+  return v;
+}
+
+BatchRecipe RecipeOf(Canvas canvas, bool fit, const std::string& place, const std::string& format,
+                     const std::optional<py::sequence>& variants) {
   if (canvas.first < 1 || canvas.second < 1) throw py::value_error("a canvas side is below 1");
   BatchRecipe recipe;
   recipe.canvas = {canvas.first, canvas.second};
@@ -49,7 +83,28 @@ BatchRecipe RecipeOf(std::pair<std::int32_t, std::int32_t> canvas, bool fit,
   recipe.place = PlacementOf(place);
   recipe.format = FormatOf(format);
   if (!CanWrite(recipe.format)) throw py::value_error("this build cannot write " + format);
+  if (variants) {
+    if (variants->size() == 0) throw py::value_error("a recipe has at least one variant");
+    for (const py::handle item : *variants)
+      recipe.variants.push_back(VariantOf(item, recipe.format));
+  } else {
+    recipe.variants = DefaultVariants(OutputCodePage(), recipe.format);
+  }
   return recipe;
+}
+
+py::dict Variants(const PySurface& picture, Canvas canvas, bool fit, const std::string& place,
+                  const std::optional<py::sequence>& variants) {
+  const BatchRecipe recipe = RecipeOf(canvas, fit, place, "bmp", variants);
+  py::dict made;
+  for (const RecipeVariant& v : recipe.variants) {
+    if (made.contains(v.name)) throw py::value_error("two variants are named " + v.name);
+    // With the GIL held: no other thread may change the picture meanwhile.
+    PySurface out;
+    if (MakeVariant(picture.surface, recipe, v, out.surface) != 0) throw std::bad_alloc();
+    made[py::str(v.name)] = py::cast(std::move(out));
+  }
+  return made;
 }
 
 // Why a name fell short: the load's cause (asked of ProbePicture, as the
@@ -74,16 +129,18 @@ std::vector<std::string> ReasonsOf(const BatchItem& item) {
 }
 
 std::vector<ItemResult> RunVariants(const std::vector<std::string>& names,
-                                    const std::string& output, std::uint32_t workers,
-                                    std::pair<std::int32_t, std::int32_t> canvas, bool fit,
-                                    const std::string& place, const std::string& format,
-                                    bool writeFailures) {
+                                    const std::string& output, std::uint32_t workers, Canvas canvas,
+                                    bool fit, const std::string& place, const std::string& format,
+                                    bool writeFailures, const std::optional<py::sequence>& variants,
+                                    std::int32_t pngLevel) {
   BatchOptions options;
   options.outputPrefix = output;
   options.workers = workers;
   options.page = OutputCodePage();
   options.writeFailures = writeFailures;
-  options.recipe = RecipeOf(canvas, fit, place, format);
+  options.recipe = RecipeOf(canvas, fit, place, format, variants);
+  if (pngLevel < -1 || pngLevel > 9) throw py::value_error("png_level is -1 or 0-9");
+  options.recipe.pngLevel = pngLevel;
   std::vector<ItemResult> items;
   items.reserve(names.size());
   options.onItemDone = [&items](const BatchItem& item) {
@@ -131,7 +188,7 @@ py::dict InfoOf(const std::string& name, const PictureInfo& info) {
 }
 
 py::dict Probe(const py::object& name) {
-  const std::string file = py::module_::import("os").attr("fspath")(name).cast<std::string>();
+  const std::string file = FileName(name);
   PictureInfo info;
   {
     py::gil_scoped_release unlocked;
@@ -144,8 +201,8 @@ py::dict Probe(const py::object& name) {
 
 void AddBatch(py::module_& m) {
   py::class_<ItemResult>(m, "BatchItem", "What became of one name of run_variants.")
-      .def_readonly("index", &ItemResult::index)
-      .def_readonly("name", &ItemResult::name)
+      .def_readonly("index", &ItemResult::index, "The name's place in the names given.")
+      .def_readonly("name", &ItemResult::name, "The name, as given.")
       .def_readonly("load_result", &ItemResult::loadResult,
                     "0 loaded, else the load's code (1 for every cause but a kbi file's).")
       .def_readonly("save_result", &ItemResult::saveResult,
@@ -158,16 +215,26 @@ void AddBatch(py::module_& m) {
                ", save " + std::to_string(item.saveResult) + ">";
       });
   m.def("run_variants", &RunVariants, py::arg("names"), py::kw_only(), py::arg("output") = "",
-        py::arg("workers") = 0,
-        py::arg("canvas") = std::pair<std::int32_t, std::int32_t>{kCanvasWidth, kCanvasHeight},
+        py::arg("workers") = 0, py::arg("canvas") = Canvas{kCanvasWidth, kCanvasHeight},
         py::arg("fit") = false, py::arg("place") = "top-left", py::arg("format") = "bmp",
-        py::arg("write_failures") = true,
-        "The batch job on names: for each, its day, evening and night variants, written as "
-        "output + the name's stem + each suffix. canvas is (width, height), or each picture's "
-        "own size with fit; place \"top-left\" or \"center\"; format \"bmp\", \"png\" or "
-        "\"kbi\"; workers 0 for every processor. A picture that does not load still gets its "
-        "black files unless write_failures is False. Runs without the GIL. A list of "
-        "BatchItem, in the order of names.");
+        py::arg("write_failures") = true, py::arg("variants") = py::none(),
+        py::arg("png_level") = -1,
+        "The batch job on names: for each, its variants (None: day, evening and night), "
+        "written as output + the name's stem + each suffix. canvas is (width, height), or each "
+        "picture's own size with fit; place \"top-left\" or \"center\"; format \"bmp\", "
+        "\"png\" or \"kbi\"; a variant is (name, (red, green, blue), saturation[, suffix]), "
+        "multipliers and saturation 0-256, the suffix \"_\" + name + \".\" + format unless "
+        "given; png_level the PNG files' compression, 0-9 or -1 for the encoder's own; "
+        "workers 0 for every processor. A picture that does not load still gets its black "
+        "files unless write_failures is False. Runs without the GIL. A list of BatchItem, in "
+        "the order of names.");
+  m.def("variants", &Variants, py::arg("picture"), py::kw_only(),
+        py::arg("canvas") = Canvas{kCanvasWidth, kCanvasHeight}, py::arg("fit") = false,
+        py::arg("place") = "top-left", py::arg("variants") = py::none(),
+        "The variants run_variants makes of one picture in memory, as a dict of name to "
+        "Surface: the pixels its files hold (a kbi file's, or a bitmap's red, green and blue), "
+        "alpha 255. The recipe's arguments are run_variants'; an empty picture stands for one "
+        "that did not load.");
   m.def("probe_picture", &Probe, py::arg("name"),
         "What `dusk info --json` tells of a file, as a dict with its keys (None for null).");
 }

@@ -15,6 +15,7 @@ namespace {
 // process's life, as CPython keeps its own exception types.
 PyObject* loadError = nullptr;
 PyObject* saveError = nullptr;
+PyObject* archiveError = nullptr;
 
 [[noreturn]] void Raise(PyObject* type, std::string_view name, std::string_view cause,
                         std::int32_t code, std::string_view what) {
@@ -46,6 +47,10 @@ void ThrowSaveError(std::string_view name, std::int32_t result) {
   Raise(saveError, name, SaveResultName(static_cast<SaveResult>(result)), result, "cannot save");
 }
 
+void ThrowArchiveError(std::string_view name, std::string_view cause) {
+  Raise(archiveError, name, cause, 0, "archive");
+}
+
 void AddErrors(py::module_& m) {
   PyObject* base = NewError(m, "Error", PyExc_Exception, "A failure of the dusk library.");
   loadError = NewError(m, "LoadError", base,
@@ -54,6 +59,11 @@ void AddErrors(py::module_& m) {
   saveError = NewError(m, "SaveError", base,
                        "A file that was not written. .cause names why, as the library's "
                        "SaveResult does.");
+  archiveError = NewError(m, "ArchiveError", base,
+                          "An archive that cannot be read or written. .cause names why: a "
+                          "read's (\"not found\", \"reading failed\", ...), \"not an "
+                          "archive\", \"damaged\", \"too large\", or a write's (\"cannot be "
+                          "created\", ...); .code is 0.");
 }
 
 }  // namespace dusk::python

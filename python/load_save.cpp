@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,17 +12,11 @@
 
 #include "dusk/surface/picture_info.h"
 #include "dusk/surface/surface.h"
+#include "python/arguments.h"
 #include "python/binding.h"
 
 namespace dusk::python {
 namespace {
-
-// A file's name as the library takes it: str or os.PathLike, in UTF-8.
-std::string FileName(const py::object& name) {
-  py::object path = py::module_::import("os").attr("fspath")(name);
-  if (!py::isinstance<py::str>(path)) throw py::type_error("a file's name is a str or a str path");
-  return path.cast<std::string>();
-}
 
 bool IsBytes(const py::object& source) {
   return py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
@@ -67,6 +62,25 @@ PySurface LoadFile(const std::string& name, Form form) {
   ThrowLoadError(name, CauseOfFile(name));
 }
 
+PySurface LoadRegionOf(const py::object& name, const std::array<std::int32_t, 4>& region) {
+  const std::string file = FileName(name);
+  const Rect part{region[0], region[1], region[2], region[3]};
+  PySurface result;
+  Size whole;
+  std::int32_t code = 0;
+  {
+    py::gil_scoped_release unlocked;
+    code = result.surface.LoadRegion(file, part, &whole);
+  }
+  if (code == 0) return result;
+  // The picture's size is known only when the region missed it.
+  if (whole.width > 0) {
+    throw py::value_error("the region does not meet the picture of " + std::to_string(whole.width) +
+                          " x " + std::to_string(whole.height));
+  }
+  ThrowLoadError(file, CauseOfFile(file));
+}
+
 PySurface LoadBytes(const py::object& source, const std::string& name, Form form) {
   if (form == Form::kOpaque) throw py::type_error("load_opaque takes a file's name");
   const py::buffer_info info = py::reinterpret_borrow<py::buffer>(source).request();
@@ -110,6 +124,12 @@ constexpr const char* kLoadDoc =
 
 }  // namespace
 
+std::string FileName(const py::object& name) {
+  py::object path = py::module_::import("os").attr("fspath")(name);
+  if (!py::isinstance<py::str>(path)) throw py::type_error("a file's name is a str or a str path");
+  return path.cast<std::string>();
+}
+
 void AddLoadSave(py::module_& m, SurfaceClass& surface) {
   m.def("set_picture_limit", &SetPictureLimit, py::arg("pixels"),
         "The most pixels a picture loaded from a file or bytes may have, for the whole "
@@ -128,17 +148,36 @@ void AddLoadSave(py::module_& m, SurfaceClass& surface) {
       },
       py::arg("source"), py::kw_only(), py::arg("name") = py::none(),
       "As load, keeping the picture's own transparency; an opaque picture gets alpha 255.");
+  m.def("load_region", &LoadRegionOf, py::arg("name"), py::arg("region"),
+        "As load of a file, only the part region (left, top, right, bottom) cut to the "
+        "picture: JPEG and PNG pictures are decoded only down to its last row, so one damaged "
+        "below it loads. Raises LoadError, or ValueError for a region that misses the "
+        "picture.");
   m.def(
       "load_opaque",
       [](const py::object& name) { return LoadAny(name, std::nullopt, Form::kOpaque); },
       py::arg("name"), "As load of a file, every alpha 255.");
   surface.def(
       "save",
-      [](const PySurface& self, const py::object& name) {
-        SaveWith(self, name, [](const Surface& s, const std::string& f) { return s.Save(f); });
+      [](const PySurface& self, const py::object& name, const RectArg& rect) {
+        const OptionalRect part(rect);
+        SaveWith(self, name, [&part](const Surface& s, const std::string& f) {
+          return s.Save(f, part.pointer);
+        });
       },
-      py::arg("name"),
-      "A 24-bit BMP file, alpha dropped, whatever the extension. Raises SaveError.");
+      py::arg("name"), py::kw_only(), py::arg("rect") = py::none(),
+      "A 24-bit BMP file of rect (None: the whole surface; its pixels outside the surface "
+      "black), alpha dropped, whatever the extension. Raises SaveError.");
+  surface.def(
+      "save_webp",
+      [](const PySurface& self, const py::object& name, bool lossless, int quality) {
+        SaveWith(self, name, [&](const Surface& s, const std::string& f) {
+          return s.SaveWebp(f, WebpOptions{lossless, quality});
+        });
+      },
+      py::arg("name"), py::kw_only(), py::arg("lossless") = true, py::arg("quality") = 75,
+      "A WebP file with its alpha, lossless or lossy at quality 0-100 (for a lossless file "
+      "the effort). Raises SaveError (cause \"no webp encoder\" in a build without one).");
   surface.def(
       "save_png",
       [](const PySurface& self, const py::object& name) {

@@ -12,6 +12,7 @@
 
 #include "dusk/surface/surface.h"
 #include "dusk/surface/wrap_results.h"
+#include "python/arguments.h"
 #include "python/binding.h"
 
 namespace dusk::python {
@@ -120,6 +121,29 @@ std::string Repr(const PySurface& self) {
          (self.surface.IsWrapped() ? ", shared" : "") + ">";
 }
 
+bool HasAlpha(const PySurface& self) { return self.surface.HasAlpha(); }
+
+void SetHasAlpha(PySurface& self, bool value) {
+  if (SurfaceImpl* impl = self.surface.GetImpl()) impl->AlphaFlag() = value;
+}
+
+void SetColorKeyAt(PySurface& self, std::int32_t x, std::int32_t y) {
+  if (self.surface.SetColorKeyAt(x, y) != 0) {
+    throw py::value_error("(" + std::to_string(x) + ", " + std::to_string(y) +
+                          ") lies outside the surface");
+  }
+}
+
+void ClearOf(PySurface& self, std::optional<std::uint32_t> color, const RectArg& rect) {
+  const OptionalRect part(rect);
+  (void)self.surface.Clear(color.value_or(0), part.pointer);
+  // The library's Clear takes 0xFFFFFFFF for 0: that colour is 0 inverted.
+  if (color == 0xFFFFFFFFu) {
+    self.surface.Invert(part.pointer);
+    self.surface.InvertAlpha(part.pointer);
+  }
+}
+
 }  // namespace
 
 SurfaceClass AddSurface(py::module_& m) {
@@ -139,12 +163,49 @@ SurfaceClass AddSurface(py::module_& m) {
                   "A width x height surface, every pixel 0 (black, alpha 0), or every pixel "
                   "color, a 0xAARRGGBB word, exactly.")
       .def("clone", &Clone, "A copy with pixels of its own, whole rows without gaps.")
-      .def_property_readonly("width", [](const PySurface& s) { return s.surface.Width(); })
-      .def_property_readonly("height", [](const PySurface& s) { return s.surface.Height(); })
       .def_property_readonly(
-          "has_alpha", [](const PySurface& s) { return s.surface.HasAlpha(); },
-          "Whether the alpha bytes are meaningful (a kbi file, or a picture "
-          "loaded with its alpha that has a pixel below 255).")
+          "width", [](const PySurface& s) { return s.surface.Width(); },
+          "The width in pixels; 0 when empty.")
+      .def_property_readonly(
+          "height", [](const PySurface& s) { return s.surface.Height(); },
+          "The height in pixels; 0 when empty.")
+      .def_property("has_alpha", &HasAlpha, &SetHasAlpha,
+                    "Whether the alpha bytes are meaningful (a kbi file, or a picture loaded "
+                    "with its alpha that has a pixel below 255): blt_auto and blt_by_rate then "
+                    "draw by alpha. Settable, for a surface given its alpha otherwise.")
+      .def_property_readonly(
+          "loaded", [](const PySurface& s) { return s.surface.IsLoaded(); },
+          "Whether the surface holds a loaded picture (not one created or from an array).")
+      .def_property_readonly(
+          "color_key", [](const PySurface& s) { return s.surface.GetColorKey(); },
+          "The colour key, 0x00RRGGBB: the pixel value keyed blits skip (all 32 bits).")
+      .def(
+          "set_color_key",
+          [](PySurface& s, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+            s.surface.SetColorKey(red, green, blue);
+          },
+          py::arg("red"), py::arg("green"), py::arg("blue"),
+          "Sets the colour key to red, green and blue (each 0-255), alpha 0.")
+      .def("set_color_key_at", &SetColorKeyAt, py::arg("x"), py::arg("y"),
+           "Sets the colour key to the red, green and blue of the pixel at (x, y), alpha 0. "
+           "Raises ValueError for a point outside the surface.")
+      .def(
+          "get_pixel",
+          [](const PySurface& s, std::int32_t x, std::int32_t y) {
+            return s.surface.GetPixel(x, y);
+          },
+          py::arg("x"), py::arg("y"), "The pixel at (x, y) as 0xAARRGGBB; 0 outside.")
+      .def(
+          "alpha_at",
+          [](const PySurface& s, std::int32_t x, std::int32_t y) {
+            return s.surface.AlphaAt(x, y);
+          },
+          py::arg("x"), py::arg("y"),
+          "The opacity 0-255 at (x, y): with has_alpha the alpha byte, else 0 for the colour "
+          "key and 255 for any other pixel; 0 outside.")
+      .def("clear", &ClearOf, py::arg("color") = py::none(), py::kw_only(),
+           py::arg("rect") = py::none(),
+           "Fills rect with color, a 0xAARRGGBB word (None: 0, black with alpha 0).")
       .def_property_readonly(
           "shared", [](const PySurface& s) { return s.surface.IsWrapped(); },
           "Whether the surface shows an array's memory (from_array).")

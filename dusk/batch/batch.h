@@ -133,6 +133,20 @@ class VariantPass {
   Rect covered_{};
 };
 
+// ---- One picture in memory ----------------------------------------------
+
+/// The pixels of \p variant of \p picture as a batch run of \p recipe writes
+/// them, into \p out: a canvas of PlaceOnCanvas's size, black, with
+/// \p picture copied to its place (clipped as Blt clips), every pixel then
+/// SaturatedTint of the variant's tint and saturation, alpha 255. A bitmap
+/// or PNG file holds these red, green and blue bytes, a kbi file these
+/// pixels. An empty \p picture stands for one that did not load: a black
+/// canvas of recipe.canvas, tinted. recipe.format and the suffix do not
+/// count. 0; 1 when \p out cannot be created (no memory, or a canvas the
+/// surface rule refuses), \p out then empty.
+[[nodiscard]] std::int32_t MakeVariant(const Surface& picture, const BatchRecipe& recipe,
+                                       const RecipeVariant& variant, Surface& out);
+
 // ---- The engine ------------------------------------------------------------
 
 /// The processors the process may run on (its CPU affinity), at least 1.

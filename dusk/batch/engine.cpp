@@ -387,19 +387,12 @@ std::unique_ptr<BudgetShare> Engine::Load(const std::string& name, Passes& passe
 // Puts the loaded picture (of size, 0 x 0 when it did not load) on the canvas
 // of the pass the recipe takes; the general pass's canvas counts in the share.
 void Engine::Place(const Surface& source, Size size, BudgetShare& share, Passes& passes) {
-  const Size canvas = recipe_.fit && size.width > 0 && size.height > 0 ? size : recipe_.canvas;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  if (recipe_.place == Placement::kCenter && !recipe_.fit) {
-    // Halves rounded down, toward minus infinity for a picture larger than the canvas.
-    x = static_cast<std::int32_t>((std::int64_t{canvas.width} - size.width) >> 1);
-    y = static_cast<std::int32_t>((std::int64_t{canvas.height} - size.height) >> 1);
-  }
+  const auto [canvas, at] = PlaceOnCanvas(recipe_, size);
   if (fused_) {
-    passes.fused.SetPicture(source, x, y);
+    passes.fused.SetPicture(source, at.x, at.y);
   } else {
     share.Add(kGeneralBytesPerPixel * std::uint64_t(canvas.width) * std::uint64_t(canvas.height));
-    passes.general.SetPicture(source, canvas, x, y);
+    passes.general.SetPicture(source, canvas, at.x, at.y);
   }
 }
 

@@ -45,4 +45,17 @@ bool IsFusedRecipe(const BatchRecipe& recipe) {
                      [](const RecipeVariant& v) { return v.saturation == 0; });
 }
 
+CanvasPlace PlaceOnCanvas(const BatchRecipe& recipe, Size picture) {
+  const bool sized = picture.width > 0 && picture.height > 0;
+  if (recipe.fit && sized) return {picture, {0, 0}};
+  CanvasPlace place{recipe.canvas, {0, 0}};
+  if (recipe.place == Placement::kCenter && !recipe.fit) {
+    // Halves rounded down, toward minus infinity for a picture larger than the canvas.
+    place.at.x = static_cast<std::int32_t>((std::int64_t{place.canvas.width} - picture.width) >> 1);
+    place.at.y =
+        static_cast<std::int32_t>((std::int64_t{place.canvas.height} - picture.height) >> 1);
+  }
+  return place;
+}
+
 }  // namespace dusk

@@ -85,6 +85,19 @@ struct BatchRecipe {
 /// placement. Those runs take the fused variant pass.
 [[nodiscard]] bool IsFusedRecipe(const BatchRecipe& recipe);
 
+/// Where a picture goes on the canvas of a recipe.
+struct CanvasPlace {
+  Size canvas;  ///< The canvas's size.
+  Point at;     ///< The picture's top-left corner on the canvas.
+};
+
+/// The canvas a picture of size \p picture gets from \p recipe and where it
+/// goes on it: with fit the picture's own size at (0, 0); else
+/// recipe.canvas, the picture at (0, 0) or, centred, at ((W - w) / 2,
+/// (H - h) / 2) rounded toward minus infinity. A picture of no size (one
+/// that did not load) gets recipe.canvas.
+[[nodiscard]] CanvasPlace PlaceOnCanvas(const BatchRecipe& recipe, Size picture);
+
 /// One channel \p c of gray level \p g at saturation \p s (0-256):
 /// g + ((c - g) x s >> 8), the shift rounding down (toward minus infinity).
 [[nodiscard]] constexpr std::uint32_t Saturated(std::uint32_t c, std::uint32_t g, std::uint32_t s) {

@@ -233,7 +233,44 @@ TEST(RecipeTest, EveryRecipeWritesTheLibrarysSteps) {
       if (c.recipe.format == OutputFormat::kPng) got = PngAsBmp(got);
 #endif
       EXPECT_TRUE(got == want);
+      // The same pixels from the picture in memory, written the way the
+      // reference is.
+      Surface made;
+      ASSERT_EQ(MakeVariant(source, c.recipe, v, made), 0);
+      const std::string file = PathOf("made.out");
+      ASSERT_EQ(c.recipe.format == OutputFormat::kKbi ? made.SaveKbi(file) : made.Save(file), 0);
+      EXPECT_TRUE(ReadBytes(file) == want);
     }
+  }
+}
+
+// Where a picture goes, worked out by hand: centred halves round toward
+// minus infinity, and a picture of no size keeps the recipe's canvas.
+TEST(RecipeTest, PlaceOnCanvasFollowsTheRecipe) {
+  const struct {
+    Size canvas;
+    bool fit;
+    Placement place;
+    Size picture;
+    Size wantCanvas;
+    Point wantAt;
+  } cases[] = {
+      {{640, 480}, false, Placement::kTopLeft, {9, 7}, {640, 480}, {0, 0}},
+      {{640, 480}, false, Placement::kCenter, {9, 7}, {640, 480}, {315, 236}},
+      {{5, 4}, false, Placement::kCenter, {10, 7}, {5, 4}, {-3, -2}},
+      {{3, 3}, true, Placement::kCenter, {9, 7}, {9, 7}, {0, 0}},
+      {{3, 2}, true, Placement::kTopLeft, {0, 0}, {3, 2}, {0, 0}},
+      {{6, 4}, false, Placement::kCenter, {0, 0}, {6, 4}, {3, 2}},
+  };
+  for (const auto& c : cases) {
+    BatchRecipe recipe;
+    recipe.canvas = c.canvas;
+    recipe.fit = c.fit;
+    recipe.place = c.place;
+    const CanvasPlace got = PlaceOnCanvas(recipe, c.picture);
+    EXPECT_EQ(got.canvas, c.wantCanvas);
+    EXPECT_EQ(got.at.x, c.wantAt.x);
+    EXPECT_EQ(got.at.y, c.wantAt.y);
   }
 }
 
@@ -269,6 +306,16 @@ TEST(RecipeTest, FailuresGetBlackCanvasesOrNothing) {
   EXPECT_EQ(items[0].saveResult, 0);
   const std::string black = Bmp24(Picture{3, 2, std::vector<std::uint32_t>(6, 0)});
   EXPECT_TRUE(ReadBytes(PathOf("gone_one.bmp")) == Bytes(black.begin(), black.end()));
+  // An empty picture stands for one that did not load, fit or not.
+  Surface made;
+  ASSERT_EQ(MakeVariant(Surface(), recipe, recipe.variants[0], made), 0);
+  ASSERT_EQ(made.Save(PathOf("made_one.bmp")), 0);
+  EXPECT_TRUE(ReadBytes(PathOf("made_one.bmp")) == Bytes(black.begin(), black.end()));
+  EXPECT_EQ(made.At(2, 1), 0xFF000000u);
+  // A canvas the surface rule refuses leaves the surface empty.
+  recipe.canvas = {1 << 30, 1 << 30};
+  EXPECT_EQ(MakeVariant(Surface(), recipe, recipe.variants[0], made), 1);
+  EXPECT_EQ(made.Width(), 0);
   items = RunRecipe({"lost.png"}, recipe, false);
   EXPECT_EQ(items[0].loadResult, 1);
   EXPECT_FALSE(std::filesystem::exists(platform::SystemName(PathOf("lost_one.bmp"))));

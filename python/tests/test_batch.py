@@ -74,6 +74,20 @@ def test_fit_png_gives_each_picture_its_size(pictures):
     assert_one_each(outputs(pictures, "ball", "png"), expected, read)
 
 
+def test_png_level_changes_the_files_size_only(pictures):
+    sizes, decoded = [], []
+    for level in (0, 9):
+        items = dusk.run_variants([str(pictures / "ball.png")], fit=True, format="png",
+                                  png_level=level,
+                                  variants=[("night", (102, 102, 204), 0, f"_l{level}.png")])
+        assert items[0].save_result == 0
+        sizes.append(os.path.getsize(pictures / f"ball_l{level}.png"))
+        decoded.append(np.asarray(dusk.load(pictures / f"ball_l{level}.png")))
+    assert sizes[0] > sizes[1] and (decoded[0] == decoded[1]).all()
+    with pytest.raises(ValueError, match="png_level"):
+        dusk.run_variants([str(pictures / "ball.png")], format="png", png_level=10)
+
+
 def test_kbi_format(pictures):
     dusk.run_variants([str(pictures / "rocket.jpg")], format="kbi", canvas=(64, 32))
     picture = np.asarray(dusk.load(pictures / "rocket.jpg"))[:32, :64]

@@ -78,7 +78,7 @@ def test_save_kbi_round_trip_keeps_alpha(tmp_path, compress):
     assert (tmp_path / "a.kbi").read_bytes()[:4] == b"KBI1"
 
 
-@pytest.mark.parametrize("save", ["save", "save_png", "save_kbi"])
+@pytest.mark.parametrize("save", ["save", "save_png", "save_kbi", "save_webp"])
 def test_save_errors_name_the_cause(tmp_path, save):
     with pytest.raises(dusk.SaveError) as empty:
         getattr(dusk.Surface(), save)(tmp_path / "a")
@@ -87,6 +87,17 @@ def test_save_errors_name_the_cause(tmp_path, save):
         getattr(dusk.Surface.create(2, 2), save)(tmp_path / "no" / "a")
     assert nowhere.value.cause == "cannot be created"
     assert isinstance(nowhere.value, dusk.Error)
+
+
+@pytest.mark.parametrize("save, keywords, cause", [
+    ("save_webp", dict(quality=101), "quality not in 0 to 100"),
+    ("save_webp", dict(lossless=False, quality=-1), "quality not in 0 to 100"),
+    ("save", dict(rect=(1, 1, 1, 5)), "cannot be created"),  # an empty rectangle
+])
+def test_save_refusals_write_nothing(tmp_path, save, keywords, cause):
+    with pytest.raises(dusk.SaveError) as error:
+        getattr(dusk.Surface.create(2, 2), save)(tmp_path / "a", **keywords)
+    assert error.value.cause == cause and not (tmp_path / "a").exists()
 
 
 def test_names_are_str_or_paths(examples):
