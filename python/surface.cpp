@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -22,16 +23,73 @@ using ByteArray = py::array_t<std::uint8_t>;
 
 // A pixel is 0xAARRGGBB in a 32-bit word of the machine's order, so on a
 // little-endian machine its bytes lie in memory as blue, green, red, alpha.
-py::buffer_info PixelBuffer(PySurface& self) {
-  Surface& s = self.surface;
-  static std::uint32_t none = 0;  // numpy wants a pointer even for no pixels
-  std::span<Pixel32> pixels = s.Pixels();
-  void* data = pixels.empty() ? &none : pixels.data();
-  const py::ssize_t rowBytes = static_cast<py::ssize_t>(s.Stride()) * 4;
-  return py::buffer_info(data, 1, py::format_descriptor<std::uint8_t>::format(), 3,
-                         {py::ssize_t{s.Height()}, py::ssize_t{s.Width()}, py::ssize_t{4}},
-                         {rowBytes, py::ssize_t{4}, py::ssize_t{1}});
+//
+// numpy.asarray asks for the buffer on every call. pybind11's own getter
+// searches the type's bases and builds a buffer_info of two vectors each
+// time, most of the call's cost, so the surface's type answers itself: its
+// shape and strides live in one small block that the release frees.
+struct BufferLayout {
+  Py_ssize_t shape[3];
+  Py_ssize_t strides[3];
+};
+
+PySurface* Instance(PyObject* object) {
+  auto* instance = reinterpret_cast<py::detail::instance*>(object);
+  py::detail::value_and_holder value = instance->get_value_and_holder(nullptr, false);
+  return value && value.holder_constructed() ? value.value_ptr<PySurface>() : nullptr;
 }
+
+int FailBuffer(Py_buffer* view, const char* why) {
+  view->obj = nullptr;
+  PyErr_SetString(PyExc_BufferError, why);
+  return -1;
+}
+
+extern "C" int GetPixelBuffer(PyObject* object, Py_buffer* view, int flags) {
+  if (view == nullptr) {
+    PyErr_SetString(PyExc_BufferError, "no view to fill");
+    return -1;
+  }
+  std::memset(view, 0, sizeof(Py_buffer));
+  PySurface* self = Instance(object);
+  if (self == nullptr) return FailBuffer(view, "the surface is not initialised");
+  const Surface& s = self->surface;
+  const Py_ssize_t rowBytes = static_cast<Py_ssize_t>(s.Stride()) * 4;
+  const Py_ssize_t height = s.Height();
+  const Py_ssize_t width = s.Width();
+  // Only a strided request may see rows with gaps between them.
+  const bool contiguous = height < 2 || rowBytes == width * 4;
+  if (!contiguous && (flags & PyBUF_STRIDES) != PyBUF_STRIDES) {
+    return FailBuffer(view, "the surface's rows have gaps: ask for strides");
+  }
+  if ((flags & PyBUF_F_CONTIGUOUS) == PyBUF_F_CONTIGUOUS && height * width > 1) {
+    return FailBuffer(view, "a surface is laid out by rows, not by columns");
+  }
+  auto* layout = static_cast<BufferLayout*>(PyMem_Malloc(sizeof(BufferLayout)));
+  if (layout == nullptr) {
+    view->obj = nullptr;
+    PyErr_NoMemory();
+    return -1;
+  }
+  *layout = {{height, width, 4}, {rowBytes, 4, 1}};
+  static std::uint32_t none = 0;  // numpy wants a pointer even for no pixels
+  std::span<const Pixel32> pixels = s.Pixels();
+  view->buf = pixels.empty() ? static_cast<void*>(&none)
+                             : static_cast<void*>(const_cast<Pixel32*>(pixels.data()));
+  view->obj = py::handle(object).inc_ref().ptr();
+  view->len = height * width * 4;
+  view->itemsize = 1;
+  view->readonly = 0;
+  view->ndim = 3;
+  view->format = (flags & PyBUF_FORMAT) == PyBUF_FORMAT ? const_cast<char*>("B") : nullptr;
+  view->shape = (flags & PyBUF_ND) == PyBUF_ND ? layout->shape : nullptr;
+  view->strides = (flags & PyBUF_STRIDES) == PyBUF_STRIDES ? layout->strides : nullptr;
+  if (view->shape == nullptr) view->ndim = 1;
+  view->internal = layout;
+  return 0;
+}
+
+extern "C" void ReleasePixelBuffer(PyObject*, Py_buffer* view) { PyMem_Free(view->internal); }
 
 void CheckPixelArray(const py::array& array) {
   if (!py::isinstance<ByteArray>(array)) {
@@ -151,8 +209,10 @@ SurfaceClass AddSurface(py::module_& m) {
                        "A 32-bit picture. As a buffer it is height x width x 4 bytes of uint8, "
                        "each pixel's blue, green, red and alpha, so numpy.asarray(surface) "
                        "shows its pixels without a copy.");
+  auto* type = reinterpret_cast<PyHeapTypeObject*>(surface.ptr());
+  type->as_buffer.bf_getbuffer = GetPixelBuffer;
+  type->as_buffer.bf_releasebuffer = ReleasePixelBuffer;
   surface.def(py::init<>(), "An empty surface, 0 x 0.")
-      .def_buffer(&PixelBuffer)
       .def_static("from_array", &FromArray, py::arg("array"),
                   "A surface of a height x width x 4 uint8 array (blue, green, red, alpha). A "
                   "C-contiguous, aligned, writable array is shared: the surface shows its "

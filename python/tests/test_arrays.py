@@ -25,6 +25,18 @@ def test_view_writes_reach_the_surface():
     assert np.asarray(s.clone())[0].sum() == 0
 
 
+def test_every_kind_of_buffer_request_sees_the_same_bytes():
+    s = dusk.Surface.create(3, 2, color=0x01020304)
+    view = np.asarray(s)
+    flat = np.frombuffer(s, dtype=np.uint8)  # a plain request: no shape, no strides
+    whole = memoryview(s)  # every field asked for
+    assert flat.size == 3 * 2 * 4 and flat.ctypes.data == view.ctypes.data
+    assert whole.shape == (2, 3, 4) and whole.format == "B" and not whole.readonly
+    assert whole.c_contiguous and bytes(whole) == bytes([4, 3, 2, 1]) * 6
+    flat[0] = 9  # the plain view is writable and shows the same memory
+    assert view[0, 0, 0] == 9
+
+
 def test_view_keeps_surface_alive():
     a = np.asarray(dusk.Surface.create(2, 2, color=0xFF0000FF))
     gc.collect()
