@@ -110,7 +110,9 @@ bool ReadExtents(const std::uint8_t* data, const Box& ispe, IsoSize& out) {
 // The item properties box's association of the primary item with an ispe
 // property: entries of an item id (16 bits in version 0, else 32) and its
 // property indices (7 bits in a byte, or 15 in two with flag 1, the top
-// bit marking an essential property).
+// bit marking an essential property). An item has one entry at most, so
+// the search ends with the primary item's: at most 255 indices below 2^15,
+// whatever the file's size.
 bool PrimaryExtents(const std::uint8_t* data, Span iprp, std::uint32_t primary, IsoSize& out) {
   Box ipco, ipma, ispe;
   if (!FindChild(data, iprp, FourCc("ipco"), ipco) ||
@@ -122,13 +124,19 @@ bool PrimaryExtents(const std::uint8_t* data, Span iprp, std::uint32_t primary, 
   const bool wideIndices = (r.Read(3) & 1) != 0;
   for (std::uint64_t entries = r.Read(4); entries > 0 && r.ok(); --entries) {
     const std::uint64_t item = r.Read(version < 1 ? 2 : 4);
-    for (std::uint64_t n = r.Read(1); n > 0 && r.ok(); --n) {
+    const std::uint64_t count = r.Read(1);
+    if (item != primary) {
+      r.Skip(static_cast<std::size_t>(count) * (wideIndices ? 2 : 1));
+      continue;
+    }
+    for (std::uint64_t n = count; n > 0 && r.ok(); --n) {
       const std::uint64_t index = wideIndices ? r.Read(2) & 0x7FFF : r.Read(1) & 0x7F;
-      if (r.ok() && item == primary &&
+      if (r.ok() &&
           NthChildIs(data, ipco.body, static_cast<std::uint32_t>(index), FourCc("ispe"), ispe)) {
         return ReadExtents(data, ispe, out);
       }
     }
+    return false;
   }
   return false;
 }
