@@ -372,6 +372,39 @@ TEST_F(AvifTest, BadFilesFailByCauseAndLeaveTheSurfaceEmpty) {
   }
 }
 
+// The decoder's own results, which the loading routes turn into causes: no
+// buffer for the pixels is no memory, and is asked only of a file that
+// decodes.
+TEST_F(AvifTest, TheDecoderTellsItsCause) {
+  const Bytes good = Still(Lossless(Pattern(8, 12, true)));
+  const Bytes damaged(good.begin(), good.end() - 20);
+  const struct {
+    std::string name;
+    Bytes file;
+    bool memory;
+    codecs::RegionResult result;
+    bool asked;
+  } cases[] = {
+      {"decoded", good, true, codecs::RegionResult::kDecoded, true},
+      {"no memory", good, false, codecs::RegionResult::kNoMemory, true},
+      {"damaged", damaged, true, codecs::RegionResult::kDamaged, false},
+      {"too large", ClaimingLarge(good), true, codecs::RegionResult::kTooLarge, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<Pixel32> pixels;
+    bool asked = false;
+    const codecs::RegionResult result = codecs::kAvifKind.decodeWhole(
+        c.file.data(), c.file.size(), [&](std::int32_t w, std::int32_t h) -> Pixel32* {
+          asked = true;
+          if (!c.memory) return nullptr;
+          pixels.resize(std::size_t(w) * std::size_t(h));
+          return pixels.data();
+        });
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+  }
+}
+
 TEST_F(AvifTest, ADeclaredSizeOverTheLimitIsRefusedBeforeAllocating) {
   const Bytes good = Still(Lossless(Pattern(8, 11, true)));
   const Bytes large = ClaimingLarge(good);
