@@ -82,11 +82,13 @@ RegionResult Refusal(avifResult result, const avifDecoder& decoder, const std::u
 // or null when there is no memory for them.
 using RgbTarget = std::function<std::uint8_t*(std::int32_t width, std::int32_t height)>;
 
-// The first image, in the byte order asked, into the rows target gives. The
-// size the container declares is checked before the AV1 data is decoded,
-// and the decoded image must have that size before target is asked.
+// The first image, in the byte order asked, into the rows target gives;
+// alpha tells whether it had an alpha plane (without one every alpha byte
+// is 255). The size the container declares is checked before the AV1 data
+// is decoded, and the decoded image must have that size before target is
+// asked.
 RegionResult DecodeFirstImage(const std::uint8_t* data, std::size_t size, avifRGBFormat format,
-                              const RgbTarget& target) {
+                              const RgbTarget& target, bool& alpha) {
   if (data == nullptr || !HasMagic(kAvifKind, data, size)) return RegionResult::kDamaged;
   const std::unique_ptr<avifDecoder, DecoderDelete> decoder(avifDecoderCreate());
   if (!decoder) return RegionResult::kNoMemory;
@@ -101,6 +103,7 @@ RegionResult DecodeFirstImage(const std::uint8_t* data, std::size_t size, avifRG
   if (result != AVIF_RESULT_OK) return Refusal(result, *decoder, data, size);
   const avifImage& image = *decoder->image;
   if (image.width != width || image.height != height) return RegionResult::kDamaged;
+  alpha = image.alphaPlane != nullptr;
   std::uint8_t* const pixels =
       target(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   if (pixels == nullptr) return RegionResult::kNoMemory;
@@ -120,11 +123,14 @@ RegionResult DecodeFirstImage(const std::uint8_t* data, std::size_t size, avifRG
 RegionResult DecodeAvifPicture(const std::uint8_t* data, std::size_t size,
                                std::unique_ptr<platform::Picture>& out) {
   std::unique_ptr<platform::Picture> picture;
+  bool alpha = false;
   const RegionResult result = DecodeFirstImage(
-      data, size, AVIF_RGB_FORMAT_RGBA, [&picture](std::int32_t width, std::int32_t height) {
+      data, size, AVIF_RGB_FORMAT_RGBA,
+      [&picture](std::int32_t width, std::int32_t height) {
         picture = platform::NewPicture(width, height);
         return picture ? platform::MutableRgba(*picture) : nullptr;
-      });
+      },
+      alpha);
   if (result == RegionResult::kDecoded) out = std::move(picture);
   return result;
 }
@@ -148,18 +154,26 @@ Pixel32 OverBlack(Pixel32 p) {
 }
 
 // Straight into the surface's pixels, then drawn over black; opaque pixels
-// need no blend.
+// need no blend, and a picture without alpha only loses its alpha bytes, in
+// a loop the compiler makes packed.
 RegionResult DecodeAvifWhole(const std::uint8_t* data, std::size_t size,
                              const PictureTarget& target) {
   Pixel32* pixels = nullptr;
   std::size_t count = 0;
-  const RegionResult result =
-      DecodeFirstImage(data, size, kPixelOrder, [&](std::int32_t width, std::int32_t height) {
+  bool alpha = false;
+  const RegionResult result = DecodeFirstImage(
+      data, size, kPixelOrder,
+      [&](std::int32_t width, std::int32_t height) {
         pixels = target(width, height);
         count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         return reinterpret_cast<std::uint8_t*>(pixels);
-      });
+      },
+      alpha);
   if (result != RegionResult::kDecoded) return result;
+  if (!alpha) {
+    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0x00FFFFFFu;
+    return RegionResult::kDecoded;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const Pixel32 p = pixels[i];
     pixels[i] = p >= 0xFF000000u ? p & 0x00FFFFFFu : OverBlack(p);
