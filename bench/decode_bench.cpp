@@ -4,13 +4,19 @@
 // Then Surface::Load of large JPEG, PNG and (lossy) WebP files side by side with the
 // decoder libraries' own decode of the same files to RGBA, and with the
 // route Load took before it decoded into the surface (the picture drawn
-// into a bitmap, then copied).
+// into a bitmap, then copied). A lossy AVIF file loads beside libavif's own
+// decode and conversion (the floor) and, where the build found it,
+// libvips's decode of the same bytes (through libheif).
 #include <benchmark/benchmark.h>
 
+#include <avif/avif.h>
 #include <spng.h>
 #include <turbojpeg.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
+#ifdef DUSK_BENCH_HAS_VIPS
+#include <vips/vips.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,7 +173,32 @@ Bytes EncodeWebp(const Bytes& rgba, int width, int height) {
   return file;
 }
 
-enum class Kind { kJpeg, kPng, kWebp };
+// A photograph's form: 8-bit 4:2:0, BT.601, limited range, no alpha, at
+// libaom's fastest speed.
+Bytes EncodeAvif(const Bytes& rgba, int width, int height) {
+  avifImage* image = avifImageCreate(width, height, 8, AVIF_PIXEL_FORMAT_YUV420);
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image);
+  rgb.pixels = const_cast<std::uint8_t*>(rgba.data());
+  rgb.rowBytes = static_cast<std::uint32_t>(width * 4);
+  rgb.ignoreAlpha = AVIF_TRUE;
+  avifEncoder* encoder = avifEncoderCreate();
+  encoder->minQuantizer = 20;
+  encoder->maxQuantizer = 30;
+  encoder->speed = AVIF_SPEED_FASTEST;
+  avifRWData out = AVIF_DATA_EMPTY;
+  Bytes file;
+  if (avifImageRGBToYUV(image, &rgb) == AVIF_RESULT_OK &&
+      avifEncoderWrite(encoder, image, &out) == AVIF_RESULT_OK) {
+    file.assign(out.data, out.data + out.size);
+  }
+  avifRWDataFree(&out);
+  avifEncoderDestroy(encoder);
+  avifImageDestroy(image);
+  return file;
+}
+
+enum class Kind { kJpeg, kPng, kWebp, kAvif };
 
 // The file of one case, written once to the temporary folder for Load.
 struct BenchFile {
@@ -177,7 +208,8 @@ struct BenchFile {
 
 const BenchFile& FileOf(Kind kind, int width, int height) {
   static std::vector<std::pair<std::string, BenchFile>> made;
-  const char* extension = kind == Kind::kJpeg ? ".jpg" : kind == Kind::kPng ? ".png" : ".webp";
+  constexpr const char* kExtensions[] = {".jpg", ".png", ".webp", ".avif"};
+  const char* extension = kExtensions[static_cast<int>(kind)];
   const std::string name =
       "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + extension;
   for (auto& [key, file] : made) {
@@ -185,9 +217,9 @@ const BenchFile& FileOf(Kind kind, int width, int height) {
   }
   const Bytes rgba = PhotoRgba(width, height);
   BenchFile file;
-  file.bytes = kind == Kind::kJpeg  ? EncodeJpeg(rgba, width, height)
-               : kind == Kind::kPng ? EncodePng(rgba, width, height)
-                                    : EncodeWebp(rgba, width, height);
+  constexpr Bytes (*kEncoders[])(const Bytes&, int, int) = {EncodeJpeg, EncodePng, EncodeWebp,
+                                                            EncodeAvif};
+  file.bytes = kEncoders[static_cast<int>(kind)](rgba, width, height);
   file.path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file.path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.bytes.data()),
@@ -275,9 +307,57 @@ void BM_WebpDecodeBgra(benchmark::State& state) {
   }
 }
 
+// libavif's own decode and conversion, in the byte order of the surface's
+// pixels, into a buffer it allocates: the floor of Load.
+void BM_AvifDecodeBgra(benchmark::State& state) {
+  const BenchFile& file =
+      FileOf(Kind::kAvif, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    avifDecoder* decoder = avifDecoderCreate();
+    avifImage* image = avifImageCreateEmpty();
+    avifRGBImage rgb;
+    if (avifDecoderReadMemory(decoder, image, file.bytes.data(), file.bytes.size()) !=
+        AVIF_RESULT_OK) {
+      state.SkipWithError("decode");
+    }
+    avifRGBImageSetDefaults(&rgb, image);
+    rgb.format = AVIF_RGB_FORMAT_BGRA;
+    avifRGBImageAllocatePixels(&rgb);
+    if (avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK) state.SkipWithError("convert");
+    benchmark::DoNotOptimize(rgb.pixels);
+    avifRGBImageFreePixels(&rgb);
+    avifImageDestroy(image);
+    avifDecoderDestroy(decoder);
+  }
+}
+
+#ifdef DUSK_BENCH_HAS_VIPS
+// libvips's decode of the same bytes into memory it allocates (3 bytes a
+// pixel, as the file has no alpha), on one thread and without its cache.
+void BM_VipsAvif(benchmark::State& state) {
+  static const bool started = VIPS_INIT("decode_bench") == 0;
+  if (!started) state.SkipWithError("vips");
+  vips_concurrency_set(1);
+  vips_cache_set_max(0);
+  const BenchFile& file =
+      FileOf(Kind::kAvif, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    VipsImage* image = vips_image_new_from_buffer(file.bytes.data(), file.bytes.size(), "", NULL);
+    std::size_t size = 0;
+    void* pixels = image != nullptr ? vips_image_write_to_memory(image, &size) : nullptr;
+    if (pixels == nullptr) state.SkipWithError("decode");
+    benchmark::DoNotOptimize(pixels);
+    g_free(pixels);
+    if (image != nullptr) g_object_unref(image);
+  }
+}
+BENCHMARK(BM_VipsAvif)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
 void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, Kind::kJpeg); }
 void BM_LoadPng(benchmark::State& state) { BM_Load(state, Kind::kPng); }
 void BM_LoadWebp(benchmark::State& state) { BM_Load(state, Kind::kWebp); }
+void BM_LoadAvif(benchmark::State& state) { BM_Load(state, Kind::kAvif); }
 void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, Kind::kJpeg); }
 void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, Kind::kPng); }
 
@@ -293,6 +373,8 @@ BENCHMARK(BM_LoadPng)->Apply(Sizes);
 BENCHMARK(BM_OldRoutePng)->Apply(Sizes);
 BENCHMARK(BM_WebpDecodeBgra)->Apply(Sizes);
 BENCHMARK(BM_LoadWebp)->Apply(Sizes);
+BENCHMARK(BM_AvifDecodeBgra)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAvif)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

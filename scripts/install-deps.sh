@@ -20,6 +20,8 @@ windows=0
 for group in "$@"; do
   case "$group" in
     run)
+      # AVIF pictures are decoded with libavif; optional as libwebp is.
+      packages+=(libavif-dev)
       # The library decodes JPEG, PNG, GIF and WebP (optional: without
       # libwebp it is left out) with the system's libraries; the batch
       # engine compresses its PNG files with libdeflate.

@@ -26,6 +26,10 @@ enum class PictureKind {
   /// first frame of an animation is loaded). Builds without libwebp, the
   /// Windows one among them, tell it but do not load it.
   kWebp,
+  /// An AVIF picture (PictureInfo::form: image or sequence; the first image
+  /// of a sequence is loaded). Builds without libavif, the Windows one
+  /// among them, tell it but do not load it.
+  kAvif,
 };
 
 /// Why a picture does not load. The values are Surface::LoadWithAlpha's
@@ -47,7 +51,8 @@ struct PictureInfo {
   std::string archive;
   PictureKind kind = PictureKind::kUnknown;  ///< What the bytes are.
   /// A bitmap's header, depth and compression, a PNG's depth and colour type,
-  /// a WebP's "lossy", "lossless" or "animated"; empty for the other kinds.
+  /// a WebP's "lossy", "lossless" or "animated", an AVIF's "image" or
+  /// "sequence"; empty for the other kinds.
   std::string form;
   std::uint32_t fileSize = 0;  ///< Content bytes, after restoring scrambled content.
   bool scrambled = false;      ///< Whether the content was scrambled on disk.

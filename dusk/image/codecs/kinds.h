@@ -26,7 +26,8 @@
   KIND(KbiRaw)                   \
   KIND(KbiCompressed)            \
   KIND(Plugin)                   \
-  KIND(Webp)
+  KIND(Webp)                     \
+  KIND(Avif)
 
 namespace dusk {
 
@@ -53,15 +54,29 @@ using DecodeFn = std::unique_ptr<platform::Picture>(const std::uint8_t* data, st
 using EncodeFn = bool(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
                       std::vector<std::uint8_t>& file);
 
+// The containers whose brand sniffing checks.
+enum class Container {
+  kNone,
+  kRiff,      // magic "RIFF", then the size; the brand is the form type at bytes 8 to 11
+  kIsoMedia,  // no magic: a file-type box ("ftyp" at bytes 4 to 7) whose major or
+              // one of whose compatible brands is the brand
+};
+
+struct ContainerBrands {
+  Container container = Container::kNone;
+  std::array<std::string_view, 2> names;  // any one of them
+};
+
 struct PictureKindEntry {
   PictureFormat format;
   std::string_view name;  // as reports print it
   // The first bytes of a file of this kind, any one of them; none for a
-  // kind told by the file's name (kbi, plug-ins), which sniffing never gives.
+  // kind told by the file's name (kbi, plug-ins), which sniffing never gives,
+  // or by its container's brand alone (an ISO media file).
   std::array<std::string_view, 2> magic;
-  // For a RIFF container (magic "RIFF", then the size), the form type that
-  // must follow at bytes 8 to 11; empty for the other kinds.
-  std::string_view riffForm;
+  // The brand its container must name besides the magic; none for the kinds
+  // that are no container.
+  ContainerBrands brands;
   bool alpha;  // whether its pictures can carry transparency of their own
   DeclaredSizeFn* declaredSize;
   FormFn* form;  // null: no form to tell

@@ -18,8 +18,22 @@ constexpr bool kWebpDecoder = true;
 #else
 constexpr bool kWebpDecoder = false;
 #endif
+// libavif's where the build has it.
+#ifdef DUSK_TEST_HAS_AVIF
+constexpr bool kAvifDecoder = true;
+#else
+constexpr bool kAvifDecoder = false;
+#endif
 
 std::string Le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string Be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string IsoBox(const std::string& type, const std::string& body) {
+  return Be32(static_cast<std::uint32_t>(8 + body.size())) + type + body;
+}
+// A file-type box of a major brand, minor version 0, and compatible brands.
+std::string FileType(const std::string& major, const std::string& compatible) {
+  return IsoBox("ftyp", major + Be32(0) + compatible);
+}
 
 // A 3 x 2 picture of each kind that has magic bytes, as far as its header.
 struct MagicCase {
@@ -38,6 +52,12 @@ std::vector<MagicCase> MagicCases() {
   const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x03\0\0\0\x02\x08\x06"s;
   // Lossless: the signature byte, then width and height less one, 14 bits each.
   const std::string webp = "RIFF"s + Le32(13) + "WEBPVP8L"s + Le32(5) + "\x2F"s + Le32(2 | 1 << 14);
+  // Item 1 is primary; its first property is its extents, after version and flags.
+  const std::string meta = IsoBox(
+      "meta", Be32(0) + IsoBox("pitm", Be32(0) + "\0\x01"s) +
+                  IsoBox("iprp", IsoBox("ipco", IsoBox("ispe", Be32(0) + Be32(3) + Be32(2))) +
+                                     IsoBox("ipma", Be32(0) + Be32(1) + "\0\x01\x01\x81"s)));
+  const std::string avif = FileType("avif", "mif1miaf") + meta;
   return {
       {bmp, PictureFormat::kBmp, "bmp", "40-byte header, 24 bits, uncompressed, top-down", false},
       {jpeg, PictureFormat::kJpeg, "jpeg", "", true},
@@ -45,6 +65,7 @@ std::vector<MagicCase> MagicCases() {
       {"GIF87a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
       {"GIF89a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
       {webp, PictureFormat::kWebp, "webp", "lossless", kWebpDecoder},
+      {avif, PictureFormat::kAvif, "avif", "image", kAvifDecoder},
   };
 }
 
@@ -69,6 +90,7 @@ TEST(KindsTest, EachKindsMagicGivesItsFormatNameAndDeclaredSize) {
 TEST(KindsTest, MagicCutShortIsNoKind) {
   for (const MagicCase& c : MagicCases()) {
     const std::size_t magic = KindOf(c.format).magic[0].size();
+    if (magic == 0) continue;  // told by its container's brand
     const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
     EXPECT_EQ(SniffKind(data, magic - 1), nullptr) << c.name;
     EXPECT_EQ(SniffPicture(data, magic - 1).format, PictureFormat::kUnknown) << c.name;
@@ -81,8 +103,37 @@ TEST(KindsTest, MagicCutShortIsNoKind) {
   EXPECT_EQ(SniffKind(data, riff.size()), &kWebpKind);
 }
 
+// An ISO media file is AVIF when its file-type box, whole, names "avif" or
+// "avis" as its major brand or a compatible one.
+TEST(KindsTest, AFileTypeBoxNamingAnAvifBrandIsAvif) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    const PictureKindEntry* kind;
+  } cases[] = {
+      {"major avif", FileType("avif", ""), &kAvifKind},
+      {"major avis", FileType("avis", "msf1"), &kAvifKind},
+      {"compatible avif", FileType("mif1", "miafavif"), &kAvifKind},
+      {"compatible avis last", FileType("msf1", "iso8avis"), &kAvifKind},
+      {"another brand", FileType("heic", "mif1heic"), nullptr},
+      {"brand past the box", Be32(16) + "ftypheic"s + Be32(0) + "avif"s, nullptr},
+      {"box to the end", Be32(0) + "ftypmif1"s + Be32(0) + "avif"s, &kAvifKind},
+      {"box longer than the file", Be32(24) + "ftypavif"s + Be32(0) + "mif1"s, nullptr},
+      {"box shorter than its fields", Be32(12) + "ftypavif"s + Be32(0), nullptr},
+      {"not a file-type box", IsoBox("free", "avif"s + Be32(0) + "avif"s), nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(SniffKind(data, c.bytes.size()), c.kind) << c.name;
+  }
+  const std::string whole = FileType("avif", "mif1");
+  const auto* data = reinterpret_cast<const std::uint8_t*>(whole.data());
+  EXPECT_EQ(SniffKind(data, whole.size() - 1), nullptr);
+}
+
 // The ids are the places in the table and the names those reports print;
-// the kinds told by a file's name have no magic and no decoder here.
+// the kinds told by a file's name have no magic and no decoder here, and
+// AVIF is told by its container's brand alone.
 TEST(KindsTest, IdsFollowTheTableAndNamesAreTheReportsOnes) {
   const struct {
     PictureFormat format;
@@ -98,6 +149,7 @@ TEST(KindsTest, IdsFollowTheTableAndNamesAreTheReportsOnes) {
       {PictureFormat::kKbiCompressed, 6, "kbi (compressed)", false, true, false},
       {PictureFormat::kPlugin, 7, "plug-in", false, false, false},
       {PictureFormat::kWebp, 8, "webp", true, true, kWebpDecoder},
+      {PictureFormat::kAvif, 9, "avif", false, true, kAvifDecoder},
   };
   ASSERT_EQ(PictureKinds().size(), std::size(expected));
   for (const auto& e : expected) {

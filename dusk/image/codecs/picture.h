@@ -1,5 +1,6 @@
 // The picture loader: the kinds of the table that have a decoder
-// (codecs/kinds.h: JPEG, PNG, GIF and WebP, the first frame of the last two)
+// (codecs/kinds.h: JPEG, PNG, GIF, WebP and AVIF, the first frame or image
+// of the last three)
 // decoded from bytes in memory into a picture that reports its size and
 // draws itself into a device context.
 //
@@ -14,10 +15,12 @@
 // opaque black. Only the part of the frame that lies on the screen is kept,
 // and its data is read only as far as that part reaches. WebP: lossy or
 // lossless, alpha as stored; an animation is its first frame drawn on the
-// canvas, the rest transparent.
+// canvas, the rest transparent. AVIF: the primary image (a grid put
+// together) or a sequence's first, converted to 8-bit RGB by libavif
+// (codecs/avif.cpp tells its rules), straight alpha.
 //
 // On Windows the system's OLE picture loader decodes the same kinds but
-// WebP, which has no decoder there, and the picture draws itself; its other
+// WebP and AVIF, which have no decoder there, and the picture draws itself; its other
 // refusals are the system's.
 #pragma once
 

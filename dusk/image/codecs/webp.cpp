@@ -272,7 +272,7 @@ constexpr EncodeFn* kEncode = nullptr;
 constinit const PictureKindEntry kWebpKind{PictureFormat::kWebp,
                                            "webp",
                                            {"RIFF"sv},
-                                           "WEBP"sv,
+                                           {Container::kRiff, {"WEBP"sv}},
                                            true,
                                            WebpSize,
                                            WebpForm,
