@@ -69,23 +69,39 @@ bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
 // Ancillary chunks beyond this are refused rather than buffered.
 constexpr std::size_t kChunkLimit = std::size_t{1} << 26;
 
-std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size_t size) {
+DecodeCause SpngCause(int error) {
+  return error == SPNG_EMEM ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
+
+std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size_t size,
+                                             DecodeCause& cause) {
   std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
-  if (!ctx) return nullptr;
-  spng_ihdr ihdr{};
-  if (spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit) != 0 ||
-      spng_set_png_buffer(ctx.get(), data, size) != 0 || spng_get_ihdr(ctx.get(), &ihdr) != 0) {
+  if (!ctx) {
+    cause = DecodeCause::kNoMemory;
     return nullptr;
   }
-  std::unique_ptr<platform::Picture> picture = platform::NewPicture(ihdr.width, ihdr.height);
+  spng_ihdr ihdr{};
+  int error = spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit);
+  if (error == 0) error = spng_set_png_buffer(ctx.get(), data, size);
+  if (error == 0) error = spng_get_ihdr(ctx.get(), &ihdr);
+  if (error != 0) {
+    cause = SpngCause(error);
+    return nullptr;
+  }
+  std::unique_ptr<platform::Picture> picture =
+      platform::NewPicture(ihdr.width, ihdr.height, cause);
   if (!picture) return nullptr;
   std::size_t bytes = 0;
-  if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0 ||
-      bytes != static_cast<std::size_t>(picture->Width()) * picture->Height() * 4) {
-    return nullptr;
+  error = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes);
+  if (error == 0 && bytes != static_cast<std::size_t>(picture->Width()) * picture->Height() * 4) {
+    error = SPNG_EINTERNAL;
   }
-  if (spng_decode_image(ctx.get(), platform::MutableRgba(*picture), bytes, SPNG_FMT_RGBA8,
-                        SPNG_DECODE_TRNS) != 0) {
+  if (error == 0) {
+    error = spng_decode_image(ctx.get(), platform::MutableRgba(*picture), bytes, SPNG_FMT_RGBA8,
+                              SPNG_DECODE_TRNS);
+  }
+  if (error != 0) {
+    cause = SpngCause(error);
     return nullptr;
   }
   return picture;
