@@ -60,8 +60,7 @@ using codecs::DecodeCause;
 
 #ifdef _WIN32
 // A GIF without colours makes the system's GIF decoder read a missing palette.
-std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size,
-                                   DecodeCause& cause) {
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size, DecodeCause& cause) {
   if (!GifFirstFrameHasColours(data, size)) {
     cause = DecodeCause::kDamaged;
     return nullptr;
@@ -129,13 +128,24 @@ DecodeCause GifFailure(int error) {
   return error == D_GIF_ERR_NOT_ENOUGH_MEM ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
 }
 
+// DGifOpen says "no screen descriptor" also when it had no memory for the
+// global colour table; with the descriptor and its table whole in the file
+// (and the signature right), nothing else can have failed.
+DecodeCause OpenFailure(const Source& source, int error) {
+  constexpr std::size_t kScreenEnd = 13;
+  if (error != D_GIF_ERR_NO_SCRN_DSCR || source.size < kScreenEnd) return GifFailure(error);
+  const std::uint8_t flags = source.data[10];
+  const std::size_t table = (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 0x07) + 1) : 0;
+  return source.size - kScreenEnd >= table ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
+
 // Opens the file and reads up to the descriptor of its first frame, taking
 // the transparent index from the extensions before it: kDecoded when it is
 // there.
 DecodeCause OpenFirstFrame(Source& source, GifHandle& gif, int* transparent) {
   int error = 0;
   gif.reset(DGifOpen(&source, ReadBytes, &error));
-  if (!gif) return GifFailure(error);
+  if (!gif) return OpenFailure(source, error);
   if (!PictureSizeAllowed(gif->SWidth, gif->SHeight)) {
     return gif->SWidth < 1 || gif->SHeight < 1 ? DecodeCause::kDamaged : DecodeCause::kTooLarge;
   }
@@ -243,8 +253,7 @@ std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent, DecodeCaus
   return picture;
 }
 
-std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size,
-                                   DecodeCause& cause) {
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size, DecodeCause& cause) {
   Source source{data, size};
   GifHandle gif;
   int transparent = -1;

@@ -24,7 +24,8 @@ Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::
 std::unique_ptr<Picture> NewPicture(std::int64_t width, std::int64_t height,
                                     codecs::DecodeCause& cause) {
   if (!PictureSizeAllowed(width, height)) {
-    cause = width < 1 || height < 1 ? codecs::DecodeCause::kDamaged : codecs::DecodeCause::kTooLarge;
+    cause =
+        width < 1 || height < 1 ? codecs::DecodeCause::kDamaged : codecs::DecodeCause::kTooLarge;
     return nullptr;
   }
   auto rgba = TryAllocArray<std::uint8_t>(static_cast<std::size_t>(width * height * 4));

@@ -71,8 +71,7 @@ class Picture {
 
  private:
 #ifdef _WIN32
-  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data,
-                                                         std::size_t size,
+  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size,
                                                          codecs::DecodeCause& cause);
 #endif
   std::unique_ptr<std::uint8_t[]> rgba_;

@@ -212,7 +212,8 @@ std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::siz
 // A, R, G, B on a big-endian one.
 VP8StatusCode DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
                              std::size_t bytes, int stride) {
-  constexpr WEBP_CSP_MODE kMode = std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
+  constexpr WEBP_CSP_MODE kMode =
+      std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
   return DecodeInto(data, size, kMode, reinterpret_cast<std::uint8_t*>(pixels), bytes, stride);
 }
 
