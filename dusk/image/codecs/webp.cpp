@@ -127,9 +127,9 @@ struct DemuxDelete {
   void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
 };
 
-// The animation decoder tells no cause. When the demuxer reads the file
-// whole, the data is sound, and what failed was memory for the canvas or
-// the frame; else the file is taken as damaged.
+// WebPAnimDecoderNew tells no cause. It demuxes the file and allocates the
+// canvases: when the demuxer reads the file whole, what failed was memory;
+// else the file is taken as damaged.
 DecodeCause AnimationFailure(const WebPData& webp) {
   const std::unique_ptr<WebPDemuxer, DemuxDelete> demux(WebPDemux(&webp));
   return demux ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
@@ -163,8 +163,10 @@ std::unique_ptr<platform::Picture> DecodeFirstFrame(const std::uint8_t* data, st
   if (!picture) return nullptr;
   std::uint8_t* frame = nullptr;
   int timestamp = 0;
+  // A frame that does not decode may be damaged past what the demuxer
+  // reads, so its failure is told as damage.
   if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp)) {
-    cause = AnimationFailure(webp);
+    cause = DecodeCause::kDamaged;
     return nullptr;
   }
   std::memcpy(platform::MutableRgba(*picture), frame,
