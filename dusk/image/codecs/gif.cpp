@@ -297,14 +297,14 @@ codecs::RegionResult DecodeGifRegion(const std::uint8_t* data, std::size_t size,
   Source source{data, size};
   GifHandle gif;
   int transparent = -1;
-  DecodeCause cause = OpenFirstFrame(source, gif, &transparent);
+  const DecodeCause opened = OpenFirstFrame(source, gif, &transparent);
+  if (opened != DecodeCause::kDecoded) return codecs::RegionResultOf(opened);
   codecs::RegionPixels region;
-  if (cause == DecodeCause::kDecoded &&
-      !codecs::StartRegion(region, gif->SWidth, gif->SHeight, wanted)) {
+  if (!codecs::StartRegion(region, gif->SWidth, gif->SHeight, wanted)) {
     return RegionResult::kNoMemory;
   }
-  if (cause == DecodeCause::kDecoded) cause = DrawShown(gif.get(), transparent, region);
-  if (cause != DecodeCause::kDecoded) return codecs::RegionResultOf(cause);
+  const DecodeCause drawn = DrawShown(gif.get(), transparent, region);
+  if (drawn != DecodeCause::kDecoded) return codecs::RegionResultOf(drawn);
   out = std::move(region);
   return RegionResult::kDecoded;
 }
