@@ -34,7 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool declared = kWebpKind.declaredSize(file.data(), file.size(), &width, &height);
   static_cast<void>(kWebpKind.form(file.data(), file.size()));
   if (kWebpKind.decode == nullptr) return 0;
-  const auto picture = kWebpKind.decode(file.data(), file.size());
+  dusk::codecs::DecodeCause cause = dusk::codecs::DecodeCause::kDecoded;
+  const auto picture = kWebpKind.decode(file.data(), file.size(), cause);
+  // A refusal names its cause; a size refused is one the header declares.
+  if (!picture && cause == dusk::codecs::DecodeCause::kDecoded) __builtin_trap();
+  if (cause == dusk::codecs::DecodeCause::kTooLarge &&
+      (!declared || dusk::platform::PictureSizeAllowed(width, height))) {
+    __builtin_trap();
+  }
   if (picture) {
     if (!dusk::platform::PictureSizeAllowed(picture->Width(), picture->Height())) __builtin_trap();
     if (!declared || width != picture->Width() || height != picture->Height()) __builtin_trap();

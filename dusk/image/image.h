@@ -84,6 +84,10 @@ class ImageDecoder {
   // The kind that accepted the file; kNone before Load or after a refusal.
   enum class Kind { kNone, kBmp, kPicture, kPlugin };
   Kind ActiveKind() const;
+  // What the picture kind's decoder said of the file at the last
+  // LoadPicture: kDecoded when it took it; kNoMemory tells a file it could
+  // not decode for want of memory from a damaged one. kDamaged before any.
+  codecs::DecodeCause PictureCause() const { return pictureCause_; }
 
   // Gives dest (height rows of width pixels, pitch bytes apart) the
   // picture's own transparency as straight alpha: PNG and GIF pictures the
@@ -115,6 +119,7 @@ class ImageDecoder {
   platform::DibFormat format_;
   // Picture kind.
   std::unique_ptr<platform::Picture> picture_;
+  codecs::DecodeCause pictureCause_ = codecs::DecodeCause::kDamaged;
   // Plug-in kind: the library and its entry points, the file it decodes
   // (not owned), and the blocks of one Draw, held only while it runs.
   platform::Library plugin_;

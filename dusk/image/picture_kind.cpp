@@ -1,6 +1,7 @@
 // The picture kind: the files of the kinds with a decoder (codecs/kinds.h:
-// JPEG, PNG and GIF) through the picture loader. Sizes pass through HIMETRIC units and the screen's resolution, as
-// the platform's picture objects measure themselves.
+// JPEG, PNG, GIF and WebP) through the picture loader. Sizes pass through
+// HIMETRIC units and the screen's resolution, as the platform's picture
+// objects measure themselves.
 #include "dusk/base/muldiv.h"
 #include "dusk/file/file.h"
 #include "dusk/image/codecs/picture.h"
@@ -14,11 +15,14 @@ constexpr std::int32_t kHimetricPerInch = 2540;
 }  // namespace
 
 std::int32_t ImageDecoder::LoadPicture(FileImage* file) {
+  pictureCause_ = codecs::DecodeCause::kDamaged;
   if (file == nullptr || file->GetContent() == nullptr) {
     Release();
     return 1;
   }
-  picture_ = platform::Picture::Decode(file->GetContent(), file->GetContentSize());
+  codecs::DecodeCause cause{};
+  picture_ = platform::Picture::Decode(file->GetContent(), file->GetContentSize(), cause);
+  pictureCause_ = cause;
   if (!picture_) {
     Release();
     return 2;

@@ -38,8 +38,17 @@ LoadFailure HoldFailure(std::int64_t width, std::int64_t height) {
                                                      : LoadFailure::kTooLarge;
 }
 
-// A file that no decoder kind took: what its first bytes claim decides.
-LoadFailure RefusalFailure(const FileImage& file) {
+// A file that no decoder kind took: the picture kind's cause where it ran
+// out of memory or refused the size, else what its first bytes claim.
+LoadFailure RefusalFailure(const FileImage& file, const ImageDecoder& decoder) {
+  switch (decoder.PictureCause()) {
+    case codecs::DecodeCause::kNoMemory:
+      return LoadFailure::kNoMemory;
+    case codecs::DecodeCause::kTooLarge:
+      return LoadFailure::kTooLarge;
+    default:
+      break;
+  }
   const PictureSniff sniff = SniffPicture(file.GetContent(), file.GetContentSize());
   if (sniff.format == PictureFormat::kUnknown) return LoadFailure::kNotAPicture;
   if (sniff.width > 0 && sniff.height > 0 &&
@@ -94,7 +103,7 @@ std::int32_t SurfaceImpl::LoadWithAlphaRead(FileImage& file, std::int32_t read) 
 
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
   if (!decoder) return Code(LoadFailure::kNoMemory);
-  if (decoder->Load(&file) != 0) return Code(RefusalFailure(file));
+  if (decoder->Load(&file) != 0) return Code(RefusalFailure(file, *decoder));
   std::int32_t width = 0;
   std::int32_t height = 0;
   if (decoder->GetSize(&width, &height) != 0) return Code(LoadFailure::kDamaged);

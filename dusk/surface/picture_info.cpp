@@ -1,5 +1,9 @@
 #include "dusk/surface/picture_info.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "dusk/base/alloc.h"
 #include "dusk/file/file.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/image.h"
@@ -29,19 +33,53 @@ void ProbeKbi(const FileImage& file, PictureInfo& info) {
   info.height = header.height;
 }
 
-// Any other file: the first bytes tell what it claims to be, the decoder
-// whether a plug-in takes it.
-void ProbeDecoded(FileImage& file, PictureInfo& info) {
+// What the first bytes of any other file claim it to be.
+void ProbeSniffed(const FileImage& file, PictureInfo& info) {
   const PictureSniff sniff = SniffPicture(file.GetContent(), file.GetContentSize());
   info.kind = KindOfFormat(sniff.format);
   info.form = sniff.form;
   info.width = sniff.width;
   info.height = sniff.height;
+}
+
+// Any other file: the first bytes tell what it claims to be, the decoder
+// whether a plug-in takes it.
+void ProbeDecoded(FileImage& file, PictureInfo& info) {
+  ProbeSniffed(file, info);
   std::unique_ptr<ImageDecoder> decoder = CreateDecoder();
   if (decoder && decoder->Load(&file) == 0 &&
       decoder->ActiveKind() == ImageDecoder::Kind::kPlugin) {
     info.kind = PictureKind::kPlugin;
     info.form.clear();
+  }
+}
+
+// The bytes read of a file that the memory cannot hold whole: enough for
+// the header of every kind, as far as their sizes and forms are told.
+constexpr std::uint32_t kHeadBytes = 64 * 1024;
+
+// A file on disk too large for the memory left: its kind, size and form
+// from its first bytes, and its size on disk. A plug-in's file tells no
+// kind this way, nor does a member of an archive, which is read whole.
+void ProbeHead(std::string_view name, std::string_view extension, PictureInfo& info) {
+  platform::File disk = platform::File::OpenForRead(NormalizePath(name));
+  std::uint64_t size = 0;
+  if (!disk.IsOpen() || !disk.GetSize(size)) return;
+  const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kHeadBytes));
+  auto head = platform::TryAllocArray<std::uint8_t>(std::max<std::uint32_t>(want, 1));
+  std::uint32_t got = 0;
+  if (!head || !disk.Read(head.get(), want, got)) return;
+  FileImage file;
+  if (file.ReadMemory(head.get(), got, name) != 0) return;
+  info.scrambled = file.IsScrambled();
+  const std::uint64_t marker = info.scrambled ? kScrambleMarkerSize : 0;
+  if (size - marker <= std::numeric_limits<std::uint32_t>::max()) {
+    info.fileSize = static_cast<std::uint32_t>(size - marker);
+  }
+  if (extension == "kbi") {
+    ProbeKbi(file, info);
+  } else {
+    ProbeSniffed(file, info);
   }
 }
 
@@ -52,8 +90,12 @@ PictureInfo ProbePicture(std::string_view name) {
   Surface surface;
   info.loadResult = surface.LoadWithAlpha(name);
   info.failure = static_cast<LoadFailure>(info.loadResult);
+  std::string extension = GetExtension(name);
+  ToLowerCase(extension);
   FileImage file;
-  if (static_cast<ReadResult>(file.Read(name)) != ReadResult::kRead) return info;
+  const auto read = static_cast<ReadResult>(file.Read(name));
+  if (read == ReadResult::kNoMemory) ProbeHead(name, extension, info);
+  if (read != ReadResult::kRead) return info;
   info.fileSize = file.GetContentSize();
   info.scrambled = file.IsScrambled();
   if (!platform::File::OpenForRead(NormalizePath(name)).IsOpen()) {
@@ -62,8 +104,6 @@ PictureInfo ProbePicture(std::string_view name) {
     info.archive = platform::SystemName(archive);
   }
 
-  std::string extension = GetExtension(name);
-  ToLowerCase(extension);
   if (extension == "kbi") {
     ProbeKbi(file, info);
   } else {

@@ -69,7 +69,9 @@ struct PictureInfo {
 /// tells what it found: where it lies, its kind and size, and why it does
 /// not load. The way to learn why Surface::Load failed; costs one load of
 /// the picture and one read of the file. Never fails itself: a file that
-/// cannot be read gives kind kUnknown and its failure.
+/// cannot be read gives kind kUnknown and its failure, except one on disk
+/// that the memory cannot hold whole, which gives the kind, size and form
+/// its first bytes declare, its byte count and kNoMemory.
 [[nodiscard]] PictureInfo ProbePicture(std::string_view name);
 
 /// A short lower-case word for a kind, for reports: "bmp", "jpeg", "png",

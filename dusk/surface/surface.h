@@ -468,7 +468,8 @@ class Surface final : public ISurface {
   /// (also an empty name); 2 found but not readable; 3 not a picture;
   /// 4 damaged (a known kind whose data is cut short or broken, a side that
   /// is not positive); 5 too large (beyond PictureLimit or the surface rule,
-  /// or a file too large to be read); 6 no memory. After a failure the
+  /// or a file too large to be read); 6 no memory (for the file's bytes, the
+  /// picture, or its decoder's own memory). After a failure the
   /// surface is empty and only the colour key is kept.
   [[nodiscard]] std::int32_t LoadWithAlpha(std::string_view fileName);
   /// Writes the whole surface as a kbi file with its alpha, raw or (with

@@ -417,6 +417,46 @@ TEST_F(DuskCommandTest, HostileNamesReachNoTerminalRaw) {
   EXPECT_NE(Out().find("\"file\": \"\xC3\xBF\""), std::string::npos) << Out();
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Under an address-space limit, a bitmap whose bytes the heap cannot hold
+// and a JPEG whose pixels it cannot hold each show their kind and size and
+// "no memory"; with the memory there, the JPEG (whose data covers only a
+// small picture) is damaged, and neither is too large.
+TEST_F(DuskCommandTest, InfoTellsLackOfMemoryWithTheKind) {
+  const fs::path dir = scratch_.path();
+  Bytes bmp = {'B', 'M'};
+  const auto put = [&bmp](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  constexpr std::uint32_t kSide = 8000, kBmpSize = 54 + kSide * 3 * kSide;
+  put(kBmpSize, 4), put(0, 4), put(54, 4), put(40, 4), put(kSide, 4), put(kSide, 4);
+  put(1, 2), put(24, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  WriteWholeFile(dir / "big.bmp", bmp);
+  fs::resize_file(dir / "big.bmp", kBmpSize);  // sparse
+  Bytes jpeg = ReadWholeFile(fs::path(DUSK_SOURCE_DIR) / "examples" / "rocket.jpg");
+  std::size_t sof = 2;
+  while (sof + 9 < jpeg.size() && !(jpeg[sof + 1] >= 0xC0 && jpeg[sof + 1] <= 0xC2)) {
+    sof += 2 + (std::size_t{jpeg[sof + 2]} << 8 | jpeg[sof + 3]);
+  }
+  ASSERT_LT(sof + 9, jpeg.size());
+  for (std::size_t at : {sof + 5, sof + 7}) {
+    jpeg[at] = static_cast<std::uint8_t>(kSide >> 8);
+    jpeg[at + 1] = static_cast<std::uint8_t>(kSide);
+  }
+  WriteWholeFile(dir / "big.jpg", jpeg);
+  const std::string jpegLine =
+      "big.jpg: jpeg, 8000 x 8000, no alpha, " + std::to_string(jpeg.size()) + " bytes, disk, ";
+
+  EXPECT_EQ(Run("ulimit -v 131072 && '" DUSK_TOOL "' info big.bmp big.jpg"), 1) << Err();
+  EXPECT_EQ(Out(), "big.bmp: bmp (40-byte header, 24 bits, uncompressed), 8000 x 8000, no alpha, " +
+                       std::to_string(kBmpSize) + " bytes, disk, does not load: no memory\n" +
+                       jpegLine + "does not load: no memory\n");
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info big.jpg"), 1) << Err();
+  EXPECT_EQ(Out(), jpegLine + "does not load: damaged\n");
+}
+#endif
+
 // A report that does not reach standard output whole is a failure, as a
 // full disk gives it.
 TEST_F(DuskCommandTest, StandardOutputErrorsFailTheRun) {

@@ -127,7 +127,9 @@ RegionResult DecodeAvifPicture(const std::uint8_t* data, std::size_t size,
   const RegionResult result = DecodeFirstImage(
       data, size, AVIF_RGB_FORMAT_RGBA,
       [&picture](std::int32_t width, std::int32_t height) {
-        picture = platform::NewPicture(width, height);
+        DecodeCause unused =
+            DecodeCause::kDecoded;  // the size passed the limits: only memory fails
+        picture = platform::NewPicture(width, height, unused);
         return picture ? platform::MutableRgba(*picture) : nullptr;
       },
       alpha);
@@ -135,9 +137,22 @@ RegionResult DecodeAvifPicture(const std::uint8_t* data, std::size_t size,
   return result;
 }
 
-std::unique_ptr<platform::Picture> DecodeAvif(const std::uint8_t* data, std::size_t size) {
+std::unique_ptr<platform::Picture> DecodeAvif(const std::uint8_t* data, std::size_t size,
+                                              DecodeCause& cause) {
   std::unique_ptr<platform::Picture> picture;
-  static_cast<void>(DecodeAvifPicture(data, size, picture));
+  switch (DecodeAvifPicture(data, size, picture)) {
+    case RegionResult::kDecoded:
+      cause = DecodeCause::kDecoded;
+      break;
+    case RegionResult::kTooLarge:
+      cause = DecodeCause::kTooLarge;
+      break;
+    case RegionResult::kNoMemory:
+      cause = DecodeCause::kNoMemory;
+      break;
+    default:
+      cause = DecodeCause::kDamaged;
+  }
   return picture;
 }
 

@@ -56,11 +56,16 @@ bool GifFirstFrameHasColours(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
+using codecs::DecodeCause;
+
 #ifdef _WIN32
 // A GIF without colours makes the system's GIF decoder read a missing palette.
-std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
-  if (!GifFirstFrameHasColours(data, size)) return nullptr;
-  return DecodeWithSystemLoader(data, size);
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size, DecodeCause& cause) {
+  if (!GifFirstFrameHasColours(data, size)) {
+    cause = DecodeCause::kDamaged;
+    return nullptr;
+  }
+  return DecodeWithSystemLoader(data, size, cause);
 }
 #else
 
@@ -118,48 +123,62 @@ std::int64_t FrameRow(std::int64_t n, std::int64_t height, bool interlaced) {
 
 using GifHandle = std::unique_ptr<GifFileType, GifClose>;
 
-enum class Opened { kFrame, kDamaged, kTooLarge };
+// giflib tells lack of memory apart from damage in its error code.
+DecodeCause GifFailure(int error) {
+  return error == D_GIF_ERR_NOT_ENOUGH_MEM ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
+
+// DGifOpen says "no screen descriptor" also when it had no memory for the
+// global colour table; with the descriptor and its table whole in the file
+// (and the signature right), nothing else can have failed.
+DecodeCause OpenFailure(const Source& source, int error) {
+  constexpr std::size_t kScreenEnd = 13;
+  if (error != D_GIF_ERR_NO_SCRN_DSCR || source.size < kScreenEnd) return GifFailure(error);
+  const std::uint8_t flags = source.data[10];
+  const std::size_t table = (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 0x07) + 1) : 0;
+  return source.size - kScreenEnd >= table ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
 
 // Opens the file and reads up to the descriptor of its first frame, taking
-// the transparent index from the extensions before it.
-Opened OpenFirstFrame(Source& source, GifHandle& gif, int* transparent) {
+// the transparent index from the extensions before it: kDecoded when it is
+// there.
+DecodeCause OpenFirstFrame(Source& source, GifHandle& gif, int* transparent) {
   int error = 0;
   gif.reset(DGifOpen(&source, ReadBytes, &error));
-  if (!gif) return Opened::kDamaged;
+  if (!gif) return OpenFailure(source, error);
   if (!PictureSizeAllowed(gif->SWidth, gif->SHeight)) {
-    return gif->SWidth < 1 || gif->SHeight < 1 ? Opened::kDamaged : Opened::kTooLarge;
+    return gif->SWidth < 1 || gif->SHeight < 1 ? DecodeCause::kDamaged : DecodeCause::kTooLarge;
   }
   *transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return Opened::kDamaged;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return GifFailure(gif->Error);
     if (type == IMAGE_DESC_RECORD_TYPE) {
-      const bool ok =
-          DGifGetImageDesc(gif.get()) == GIF_OK && gif->Image.Width > 0 && gif->Image.Height > 0;
-      return ok ? Opened::kFrame : Opened::kDamaged;
+      if (DGifGetImageDesc(gif.get()) != GIF_OK) return GifFailure(gif->Error);
+      const bool ok = gif->Image.Width > 0 && gif->Image.Height > 0;
+      return ok ? DecodeCause::kDecoded : DecodeCause::kDamaged;
     }
-    if (type != EXTENSION_RECORD_TYPE || !SkipExtension(gif.get(), transparent)) {
-      return Opened::kDamaged;  // the end, or no record at all, before any frame
-    }
+    if (type != EXTENSION_RECORD_TYPE) return DecodeCause::kDamaged;  // the end before any frame
+    if (!SkipExtension(gif.get(), transparent)) return GifFailure(gif->Error);
   }
 }
 
 // Reads the frame's lines in their stored order into line (a frame's width)
 // until every frame row of [first, end) has come, handing each of those to
-// use(row, line). The data is read no further than the last of them. False
-// when the data is damaged or use returns false.
+// use(row, line), which returns false when it has no memory for it. The
+// data is read no further than the last of them.
 template <typename Use>
-bool ReadFrameRows(GifFileType* gif, GifPixelType* line, std::int64_t first, std::int64_t end,
-                   Use use) {
+DecodeCause ReadFrameRows(GifFileType* gif, GifPixelType* line, std::int64_t first,
+                          std::int64_t end, Use use) {
   const GifImageDesc& desc = gif->Image;
   for (std::int64_t n = 0, seen = 0; n < desc.Height && seen < end - first; ++n) {
-    if (DGifGetLine(gif, line, desc.Width) != GIF_OK) return false;
+    if (DGifGetLine(gif, line, desc.Width) != GIF_OK) return GifFailure(gif->Error);
     const std::int64_t r = FrameRow(n, desc.Height, desc.Interlace);
     if (r < first || r >= end) continue;
-    if (!use(r, line)) return false;
+    if (!use(r, line)) return DecodeCause::kNoMemory;
     ++seen;
   }
-  return true;
+  return DecodeCause::kDecoded;
 }
 
 // The part of the first frame that lies on the screen: the frame rows above
@@ -169,18 +188,18 @@ bool ReadFrameRows(GifFileType* gif, GifPixelType* line, std::int64_t first, std
 // rows, so a frame far larger than the screen costs what the screen does.
 class FrameOnScreen {
  public:
-  bool Read(GifFileType* gif, std::int64_t screenWidth, std::int64_t screenHeight) {
+  DecodeCause Read(GifFileType* gif, std::int64_t screenWidth, std::int64_t screenHeight) {
     const GifImageDesc& desc = gif->Image;
     // GIF places frames at unsigned offsets: only the right and bottom cut.
     columns_ = std::clamp<std::int64_t>(screenWidth - desc.Left, 0, desc.Width);
     rows_ = std::clamp<std::int64_t>(screenHeight - desc.Top, 0, desc.Height);
     if (columns_ == 0 || rows_ == 0) {
       columns_ = rows_ = 0;
-      return true;
+      return DecodeCause::kDecoded;
     }
     lines_ = TryAllocArray<std::unique_ptr<GifPixelType[]> >(static_cast<std::size_t>(rows_));
     auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
-    if (!lines_ || !line) return false;
+    if (!lines_ || !line) return DecodeCause::kNoMemory;
     return ReadFrameRows(gif, line.get(), 0, rows_, [&](std::int64_t r, const GifPixelType* in) {
       lines_[r] = TryAllocArray<GifPixelType>(static_cast<std::size_t>(columns_));
       if (!lines_[r]) return false;
@@ -204,10 +223,11 @@ const ColorMapObject* FrameColors(const GifFileType* gif) {
 }
 
 // The first frame on its screen; uncovered pixels stay transparent.
-std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
+std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent, DecodeCause& cause) {
   FrameOnScreen frame;
-  if (!frame.Read(gif, gif->SWidth, gif->SHeight)) return nullptr;
-  std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight);
+  cause = frame.Read(gif, gif->SWidth, gif->SHeight);
+  if (cause != DecodeCause::kDecoded) return nullptr;
+  std::unique_ptr<Picture> picture = NewPicture(gif->SWidth, gif->SHeight, cause);
   if (!picture) return nullptr;
   const std::int64_t w = picture->Width(), h = picture->Height();
   std::uint8_t* rgba = MutableRgba(*picture);
@@ -233,12 +253,13 @@ std::unique_ptr<Picture> ReadFrame(GifFileType* gif, int transparent) {
   return picture;
 }
 
-std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size) {
+std::unique_ptr<Picture> DecodeGif(const std::uint8_t* data, std::size_t size, DecodeCause& cause) {
   Source source{data, size};
   GifHandle gif;
   int transparent = -1;
-  if (OpenFirstFrame(source, gif, &transparent) != Opened::kFrame) return nullptr;
-  return ReadFrame(gif.get(), transparent);
+  cause = OpenFirstFrame(source, gif, &transparent);
+  if (cause != DecodeCause::kDecoded) return nullptr;
+  return ReadFrame(gif.get(), transparent, cause);
 }
 
 // A pixel of the first frame as Load leaves it: drawn over black, alpha 0.
@@ -249,16 +270,16 @@ Pixel32 OverBlack(const ColorMapObject* map, int index, int transparent) {
 }
 
 // The frame's pixels that lie on the shown rectangle, which lies on the screen.
-bool DrawShown(GifFileType* gif, int transparent, codecs::RegionPixels& region) {
+DecodeCause DrawShown(GifFileType* gif, int transparent, codecs::RegionPixels& region) {
   const GifImageDesc& desc = gif->Image;
   const Rect& s = region.shown;
   const std::int64_t first = std::max<std::int64_t>(0, std::int64_t{s.top} - desc.Top);
   const std::int64_t end = std::min<std::int64_t>(desc.Height, std::int64_t{s.bottom} - desc.Top);
   const std::int64_t from = std::max<std::int64_t>(0, std::int64_t{s.left} - desc.Left);
   const std::int64_t to = std::min<std::int64_t>(desc.Width, std::int64_t{s.right} - desc.Left);
-  if (first >= end || from >= to) return true;
+  if (first >= end || from >= to) return DecodeCause::kDecoded;
   auto line = TryAllocArray<GifPixelType>(static_cast<std::size_t>(desc.Width));
-  if (!line) return false;
+  if (!line) return DecodeCause::kNoMemory;
   const ColorMapObject* map = FrameColors(gif);
   const std::int64_t width = codecs::ShownWidth(region);
   return ReadFrameRows(gif, line.get(), first, end, [&](std::int64_t r, const GifPixelType* in) {
@@ -276,19 +297,14 @@ codecs::RegionResult DecodeGifRegion(const std::uint8_t* data, std::size_t size,
   Source source{data, size};
   GifHandle gif;
   int transparent = -1;
-  switch (OpenFirstFrame(source, gif, &transparent)) {
-    case Opened::kDamaged:
-      return RegionResult::kDamaged;
-    case Opened::kTooLarge:
-      return RegionResult::kTooLarge;
-    case Opened::kFrame:
-      break;
-  }
+  const DecodeCause opened = OpenFirstFrame(source, gif, &transparent);
+  if (opened != DecodeCause::kDecoded) return codecs::RegionResultOf(opened);
   codecs::RegionPixels region;
   if (!codecs::StartRegion(region, gif->SWidth, gif->SHeight, wanted)) {
     return RegionResult::kNoMemory;
   }
-  if (!DrawShown(gif.get(), transparent, region)) return RegionResult::kDamaged;
+  const DecodeCause drawn = DrawShown(gif.get(), transparent, region);
+  if (drawn != DecodeCause::kDecoded) return codecs::RegionResultOf(drawn);
   out = std::move(region);
   return RegionResult::kDecoded;
 }

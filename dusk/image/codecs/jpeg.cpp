@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #endif
 
 #include <limits>
@@ -87,13 +88,34 @@ bool TurboReadsHeader(void* handle, const std::uint8_t* data, std::size_t size, 
                              &subsampling, &colorspace) == 0;
 }
 
-std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+// TurboJPEG names its failures only in text: libjpeg's JERR_OUT_OF_MEMORY
+// reads "Insufficient memory (case N)", TurboJPEG's own allocations "...:
+// Memory allocation failure". Anything else is the data's fault.
+bool TurboRanOutOfMemory(void* handle) {
+  const std::string_view text = tjGetErrorStr2(handle);
+  return text.find("Insufficient memory") != std::string_view::npos ||
+         text.find("Memory allocation failure") != std::string_view::npos;
+}
+
+DecodeCause TurboFailure(void* handle) {
+  return TurboRanOutOfMemory(handle) ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
+
+std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::size_t size,
+                                              DecodeCause& cause) {
+  cause = DecodeCause::kDamaged;
   if (size > std::numeric_limits<unsigned long>::max()) return nullptr;
   std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
-  if (!handle) return nullptr;
+  if (!handle) {
+    cause = DecodeCause::kNoMemory;
+    return nullptr;
+  }
   int width = 0, height = 0;
-  if (!TurboReadsHeader(handle.get(), data, size, &width, &height)) return nullptr;
-  std::unique_ptr<platform::Picture> picture = platform::NewPicture(width, height);
+  if (!TurboReadsHeader(handle.get(), data, size, &width, &height)) {
+    cause = TurboFailure(handle.get());
+    return nullptr;
+  }
+  std::unique_ptr<platform::Picture> picture = platform::NewPicture(width, height, cause);
   if (!picture) return nullptr;
   // A warning means damaged or truncated data: the picture would be partly
   // invented. Progressive files with absurd scan counts are refused too.
@@ -101,6 +123,7 @@ std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::siz
   if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size),
                     platform::MutableRgba(*picture), width, width * 4, height, TJPF_RGBA,
                     flags) != 0) {
+    cause = TurboFailure(handle.get());
     return nullptr;
   }
   return picture;
@@ -281,8 +304,8 @@ RegionResult TurboHeader(const std::uint8_t* data, std::size_t size) {
   std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
   if (!handle) return RegionResult::kNoMemory;
   int width = 0, height = 0;
-  return TurboReadsHeader(handle.get(), data, size, &width, &height) ? RegionResult::kDecoded
-                                                                     : RegionResult::kDamaged;
+  if (TurboReadsHeader(handle.get(), data, size, &width, &height)) return RegionResult::kDecoded;
+  return TurboRanOutOfMemory(handle.get()) ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
 
 RegionResult DecodeJpegRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,

@@ -81,12 +81,25 @@ const PictureKindEntry* SniffKind(const std::uint8_t* data, std::size_t size) {
 
 namespace platform {
 
-std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
+std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size,
+                                         codecs::DecodeCause& cause) {
+  cause = codecs::DecodeCause::kDamaged;
   const codecs::PictureKindEntry* kind = codecs::SniffKind(data, size);
   if (kind == nullptr || kind->decode == nullptr) return nullptr;
-  std::unique_ptr<Picture> picture = kind->decode(data, size);
-  if (picture) picture->format_ = kind->format;
+  std::unique_ptr<Picture> picture = kind->decode(data, size, cause);
+  if (!picture) {
+    // A decoder that forgot to name its cause must not pass for a success.
+    if (cause == codecs::DecodeCause::kDecoded) cause = codecs::DecodeCause::kDamaged;
+    return nullptr;
+  }
+  cause = codecs::DecodeCause::kDecoded;
+  picture->format_ = kind->format;
   return picture;
+}
+
+std::unique_ptr<Picture> Picture::Decode(const std::uint8_t* data, std::size_t size) {
+  codecs::DecodeCause cause{};
+  return Decode(data, size, cause);
 }
 
 bool HasPngEncoder() { return codecs::kPngKind.encode != nullptr; }

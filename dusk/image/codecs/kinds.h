@@ -48,8 +48,31 @@ using DeclaredSizeFn = bool(const std::uint8_t* data, std::size_t size, std::int
                             std::int64_t* height);
 // A short description of the stored form for reports; empty when unknown.
 using FormFn = std::string(const std::uint8_t* data, std::size_t size);
-// Null for anything it cannot decode completely.
-using DecodeFn = std::unique_ptr<platform::Picture>(const std::uint8_t* data, std::size_t size);
+// Why a decoder gave what it gave.
+enum class DecodeCause {
+  kDecoded,   // the picture is whole
+  kDamaged,   // not of the kind, or damaged or cut short
+  kTooLarge,  // PictureSizeAllowed refuses the declared size; nothing was allocated for it
+  kNoMemory,  // the pixels or the decoder's own state could not be had
+};
+// The region decoders' word for a cause.
+constexpr RegionResult RegionResultOf(DecodeCause cause) {
+  switch (cause) {
+    case DecodeCause::kDecoded:
+      return RegionResult::kDecoded;
+    case DecodeCause::kTooLarge:
+      return RegionResult::kTooLarge;
+    case DecodeCause::kNoMemory:
+      return RegionResult::kNoMemory;
+    case DecodeCause::kDamaged:
+      break;
+  }
+  return RegionResult::kDamaged;
+}
+// Null for anything it cannot decode completely, with the cause in cause;
+// cause is kDecoded when it returns a picture.
+using DecodeFn = std::unique_ptr<platform::Picture>(const std::uint8_t* data, std::size_t size,
+                                                    DecodeCause& cause);
 // Straight-alpha red, green, blue, alpha bytes, top row first, into a file.
 using EncodeFn = bool(const std::uint8_t* rgba, std::int32_t width, std::int32_t height,
                       std::vector<std::uint8_t>& file);

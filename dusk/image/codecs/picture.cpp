@@ -21,12 +21,20 @@ std::uint8_t Blend(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
 Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height)
     : rgba_(std::move(rgba)), width_(width), height_(height) {}
 
-std::unique_ptr<Picture> NewPicture(std::int64_t width, std::int64_t height) {
-  if (!PictureSizeAllowed(width, height)) return nullptr;
+std::unique_ptr<Picture> NewPicture(std::int64_t width, std::int64_t height,
+                                    codecs::DecodeCause& cause) {
+  if (!PictureSizeAllowed(width, height)) {
+    cause =
+        width < 1 || height < 1 ? codecs::DecodeCause::kDamaged : codecs::DecodeCause::kTooLarge;
+    return nullptr;
+  }
   auto rgba = TryAllocArray<std::uint8_t>(static_cast<std::size_t>(width * height * 4));
-  if (!rgba) return nullptr;
-  return TryMake<Picture>(std::move(rgba), static_cast<std::int32_t>(width),
-                          static_cast<std::int32_t>(height));
+  std::unique_ptr<Picture> picture =
+      rgba ? TryMake<Picture>(std::move(rgba), static_cast<std::int32_t>(width),
+                              static_cast<std::int32_t>(height))
+           : nullptr;
+  if (!picture) cause = codecs::DecodeCause::kNoMemory;
+  return picture;
 }
 
 std::uint8_t* MutableRgba(Picture& picture) { return const_cast<std::uint8_t*>(picture.Rgba()); }

@@ -4,10 +4,12 @@
 // decoded from bytes in memory into a picture that reports its size and
 // draws itself into a device context.
 //
-// Refused (Decode returns null): bytes of no such kind, damaged
-// or truncated data (a JPEG that its decoder warns about counts as damaged),
-// pictures of 0 pixels, and sizes that PictureSizeAllowed refuses
-// (base/picture_size.h), before their pixels are allocated.
+// Refused (Decode returns null), with its cause (codecs::DecodeCause):
+// bytes of no such kind, damaged or truncated data (a JPEG that its decoder
+// warns about counts as damaged) and pictures of 0 pixels are kDamaged;
+// sizes that PictureSizeAllowed refuses (base/picture_size.h) kTooLarge,
+// before their pixels are allocated; a picture whose pixels, or the
+// decoding library's own memory, could not be had kNoMemory.
 //
 // PNG: the transparency chunk applies; no gamma correction. GIF: the picture
 // is the logical screen; pixels the first frame does not cover, and its
@@ -42,7 +44,11 @@ class Picture {
   // Decoded red, green, blue, alpha bytes (straight alpha), top row first.
   Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::int32_t height);
 
-  // Decodes with the decoder of the kind the first bytes name (codecs/kinds.h).
+  // Decodes with the decoder of the kind the first bytes name (codecs/kinds.h);
+  // cause tells why it returned null, and is kDecoded otherwise.
+  static std::unique_ptr<Picture> Decode(const std::uint8_t* data, std::size_t size,
+                                         codecs::DecodeCause& cause);
+  // Decode for callers that need no cause.
   static std::unique_ptr<Picture> Decode(const std::uint8_t* data, std::size_t size);
 
   // The kind it was decoded as.
@@ -68,8 +74,8 @@ class Picture {
 
  private:
 #ifdef _WIN32
-  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data,
-                                                         std::size_t size);
+  friend std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size,
+                                                         codecs::DecodeCause& cause);
 #endif
   std::unique_ptr<std::uint8_t[]> rgba_;
   std::int32_t width_;

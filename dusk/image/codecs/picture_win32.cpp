@@ -64,14 +64,19 @@ Picture::Picture(std::unique_ptr<std::uint8_t[]> rgba, std::int32_t width, std::
 
 // Only the kinds with a decoder come here (codecs/kinds.h): OLE would read
 // bitmap files too, and so take the ones the bitmap kind refuses as damaged.
-std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size) {
+std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::size_t size,
+                                                codecs::DecodeCause& cause) {
+  using codecs::DecodeCause;
   // The system's loader allocates the whole picture as it decodes, so the
   // limit is applied to the size the file declares, before it runs.
   std::int64_t declaredWidth = 0, declaredHeight = 0;
-  if (!PictureHeaderSize(data, size, &declaredWidth, &declaredHeight) ||
-      !PictureSizeAllowed(declaredWidth, declaredHeight)) {
+  cause = DecodeCause::kDamaged;
+  if (!PictureHeaderSize(data, size, &declaredWidth, &declaredHeight)) return nullptr;
+  if (!PictureSizeAllowed(declaredWidth, declaredHeight)) {
+    if (declaredWidth > 0 && declaredHeight > 0) cause = DecodeCause::kTooLarge;
     return nullptr;
   }
+  cause = DecodeCause::kNoMemory;
   std::unique_ptr<NativePicture> owned = TryMake<NativePicture>();
   if (!owned) return nullptr;
   // OLE decodes through COM objects; a thread that has not started COM gets
@@ -79,15 +84,19 @@ std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::s
   owned->comStarted = SUCCEEDED(CoInitialize(nullptr));
   std::unique_ptr<NativePicture, void (*)(NativePicture*)> native(owned.release(), ReleaseNative);
 
+  // Copying the bytes into the stream fails only for want of memory.
   ComPtr<IStream> stream = StreamOf(data, size);
   if (!stream) return nullptr;
   void* object = nullptr;
-  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture, &object)) ||
-      object == nullptr) {
+  const HRESULT loaded =
+      OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture, &object);
+  if (FAILED(loaded) || object == nullptr) {
+    cause = loaded == E_OUTOFMEMORY ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
     return nullptr;
   }
   native->picture = static_cast<IPicture*>(object);
 
+  cause = DecodeCause::kDamaged;
   OLE_XSIZE_HIMETRIC himetricWidth = 0;
   OLE_YSIZE_HIMETRIC himetricHeight = 0;
   if (FAILED(native->picture->get_Width(&himetricWidth)) ||
@@ -97,11 +106,18 @@ std::unique_ptr<Picture> DecodeWithSystemLoader(const std::uint8_t* data, std::s
   UniqueScreenDc screen(GetScreenDc());
   std::int32_t width = PixelsOf(himetricWidth, GetDeviceCaps(screen.get(), kLogPixelsX));
   std::int32_t height = PixelsOf(himetricHeight, GetDeviceCaps(screen.get(), kLogPixelsY));
-  if (!PictureSizeAllowed(width, height)) return nullptr;
+  if (!PictureSizeAllowed(width, height)) {
+    if (width > 0 && height > 0) cause = DecodeCause::kTooLarge;
+    return nullptr;
+  }
 
   std::unique_ptr<Picture> picture = TryMake<Picture>(nullptr, width, height);
-  if (!picture) return nullptr;
+  if (!picture) {
+    cause = DecodeCause::kNoMemory;
+    return nullptr;
+  }
   picture->native_ = std::move(native);
+  cause = DecodeCause::kDecoded;
   return picture;
 }
 

@@ -69,23 +69,69 @@ bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
 // Ancillary chunks beyond this are refused rather than buffered.
 constexpr std::size_t kChunkLimit = std::size_t{1} << 26;
 
-std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size_t size) {
-  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
-  if (!ctx) return nullptr;
-  spng_ihdr ihdr{};
-  if (spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit) != 0 ||
-      spng_set_png_buffer(ctx.get(), data, size) != 0 || spng_get_ihdr(ctx.get(), &ihdr) != 0) {
+// libspng returns SPNG_EMEM for some of its failed allocations but other
+// errors for others (zlib's, which it makes through the same functions),
+// so a decoder's blocks come through these, which note a refusal for the
+// decode running on this thread.
+thread_local bool t_refused = false;
+
+void* NotedMalloc(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) t_refused = true;
+  return block;
+}
+void* NotedRealloc(void* block, std::size_t size) {
+  void* moved = std::realloc(block, size);
+  if (moved == nullptr && size != 0) t_refused = true;
+  return moved;
+}
+void* NotedCalloc(std::size_t count, std::size_t size) {
+  void* block = std::calloc(count, size);
+  if (block == nullptr) t_refused = true;
+  return block;
+}
+void Free(void* block) { std::free(block); }
+
+spng_alloc noted{NotedMalloc, NotedRealloc, NotedCalloc, Free};
+
+// A decoding context whose allocations are noted; null without memory.
+std::unique_ptr<spng_ctx, ContextFree> NewDecoder() {
+  t_refused = false;
+  return std::unique_ptr<spng_ctx, ContextFree>(spng_ctx_new2(&noted, 0));
+}
+
+DecodeCause SpngCause(int error) {
+  return error == SPNG_EMEM || t_refused ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
+
+std::unique_ptr<platform::Picture> DecodePng(const std::uint8_t* data, std::size_t size,
+                                             DecodeCause& cause) {
+  std::unique_ptr<spng_ctx, ContextFree> ctx = NewDecoder();
+  if (!ctx) {
+    cause = DecodeCause::kNoMemory;
     return nullptr;
   }
-  std::unique_ptr<platform::Picture> picture = platform::NewPicture(ihdr.width, ihdr.height);
+  spng_ihdr ihdr{};
+  int error = spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit);
+  if (error == 0) error = spng_set_png_buffer(ctx.get(), data, size);
+  if (error == 0) error = spng_get_ihdr(ctx.get(), &ihdr);
+  if (error != 0) {
+    cause = SpngCause(error);
+    return nullptr;
+  }
+  std::unique_ptr<platform::Picture> picture = platform::NewPicture(ihdr.width, ihdr.height, cause);
   if (!picture) return nullptr;
   std::size_t bytes = 0;
-  if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0 ||
-      bytes != static_cast<std::size_t>(picture->Width()) * picture->Height() * 4) {
-    return nullptr;
+  error = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes);
+  if (error == 0 && bytes != static_cast<std::size_t>(picture->Width()) * picture->Height() * 4) {
+    error = SPNG_EINTERNAL;
   }
-  if (spng_decode_image(ctx.get(), platform::MutableRgba(*picture), bytes, SPNG_FMT_RGBA8,
-                        SPNG_DECODE_TRNS) != 0) {
+  if (error == 0) {
+    error = spng_decode_image(ctx.get(), platform::MutableRgba(*picture), bytes, SPNG_FMT_RGBA8,
+                              SPNG_DECODE_TRNS);
+  }
+  if (error != 0) {
+    cause = SpngCause(error);
     return nullptr;
   }
   return picture;
@@ -155,9 +201,7 @@ bool StoppedChunkIntact(const PngStream& stream) {
   return true;
 }
 
-RegionResult SpngFailure(int error) {
-  return error == SPNG_EMEM ? RegionResult::kNoMemory : RegionResult::kDamaged;
-}
+RegionResult SpngFailure(int error) { return RegionResultOf(SpngCause(error)); }
 
 // The rows up to the last one shown, one at a time, with the whole decode's
 // format and flags, into the buffer place gives; the picture's size is set
@@ -167,7 +211,7 @@ RegionResult SpngFailure(int error) {
 RegionResult DecodePngRows(const std::uint8_t* data, std::size_t size, const Rect& wanted,
                            Size& picture, const PlaceRows& place) {
   PngStream stream{data, size};
-  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+  std::unique_ptr<spng_ctx, ContextFree> ctx = NewDecoder();
   if (!ctx) return RegionResult::kNoMemory;
   spng_ihdr ihdr{};
   int error = spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit);

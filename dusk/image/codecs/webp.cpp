@@ -106,55 +106,105 @@ VP8StatusCode TableFeatures(const std::uint8_t* data, std::size_t size,
   return status;
 }
 
-// False for anything TableFeatures refuses or a size the picture limit
-// refuses, before anything is allocated.
-bool AllowedFeatures(const std::uint8_t* data, std::size_t size, WebPBitstreamFeatures& features) {
-  return TableFeatures(data, size, features) == VP8_STATUS_OK &&
-         platform::PictureSizeAllowed(features.width, features.height);
+DecodeCause WebpCause(VP8StatusCode status) {
+  return status == VP8_STATUS_OUT_OF_MEMORY ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
+
+// kDecoded for a header TableFeatures takes at a size the picture limit
+// allows, before anything is allocated for the pixels.
+DecodeCause AllowedFeatures(const std::uint8_t* data, std::size_t size,
+                            WebPBitstreamFeatures& features) {
+  const VP8StatusCode status = TableFeatures(data, size, features);
+  if (status != VP8_STATUS_OK) return WebpCause(status);
+  return platform::PictureSizeAllowed(features.width, features.height) ? DecodeCause::kDecoded
+                                                                       : DecodeCause::kTooLarge;
 }
 
 struct AnimDecoderDelete {
   void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
+struct DemuxDelete {
+  void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+};
+
+// WebPAnimDecoderNew tells no cause. It demuxes the file and allocates the
+// canvases: when the demuxer reads the file whole, what failed was memory;
+// else the file is taken as damaged.
+DecodeCause AnimationFailure(const WebPData& webp) {
+  const std::unique_ptr<WebPDemuxer, DemuxDelete> demux(WebPDemux(&webp));
+  return demux ? DecodeCause::kNoMemory : DecodeCause::kDamaged;
+}
 
 // The animation decoder rather than the demuxer: it draws the first frame
 // onto the canvas at its offset, leaving the rest transparent, which the
 // frame's own pixels alone do not give.
 std::unique_ptr<platform::Picture> DecodeFirstFrame(const std::uint8_t* data, std::size_t size,
-                                                    const WebPBitstreamFeatures& features) {
+                                                    const WebPBitstreamFeatures& features,
+                                                    DecodeCause& cause) {
+  cause = DecodeCause::kDamaged;
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return nullptr;
   options.color_mode = MODE_RGBA;
   options.use_threads = 0;
   const WebPData webp{data, size};
   std::unique_ptr<WebPAnimDecoder, AnimDecoderDelete> decoder(WebPAnimDecoderNew(&webp, &options));
+  if (!decoder) {
+    cause = AnimationFailure(webp);
+    return nullptr;
+  }
   WebPAnimInfo info;
-  if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+  if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
       std::int64_t{info.canvas_width} != features.width ||
       std::int64_t{info.canvas_height} != features.height) {
     return nullptr;
   }
   std::unique_ptr<platform::Picture> picture =
-      platform::NewPicture(info.canvas_width, info.canvas_height);
+      platform::NewPicture(info.canvas_width, info.canvas_height, cause);
+  if (!picture) return nullptr;
   std::uint8_t* frame = nullptr;
   int timestamp = 0;
-  if (!picture || !WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp)) return nullptr;
+  // A frame that does not decode may be damaged past what the demuxer
+  // reads, so its failure is told as damage.
+  if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp)) {
+    cause = DecodeCause::kDamaged;
+    return nullptr;
+  }
   std::memcpy(platform::MutableRgba(*picture), frame,
               std::size_t{info.canvas_width} * info.canvas_height * 4);
   return picture;
 }
 
-std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::size_t size) {
+// WebPDecodeRGBAInto and its kin, with the status they drop: the same
+// decode (no options set is their default), but lack of memory is told.
+VP8StatusCode DecodeInto(const std::uint8_t* data, std::size_t size, WEBP_CSP_MODE mode,
+                         std::uint8_t* out, std::size_t bytes, int stride) {
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return VP8_STATUS_INVALID_PARAM;
+  config.output.colorspace = mode;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = out;
+  config.output.u.RGBA.stride = stride;
+  config.output.u.RGBA.size = bytes;
+  const VP8StatusCode status = WebPDecode(data, size, &config);
+  WebPFreeDecBuffer(&config.output);
+  return status;
+}
+
+std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::size_t size,
+                                              DecodeCause& cause) {
   WebPBitstreamFeatures features;
-  if (!AllowedFeatures(data, size, features)) return nullptr;
-  if (features.has_animation) return DecodeFirstFrame(data, size, features);
+  cause = AllowedFeatures(data, size, features);
+  if (cause != DecodeCause::kDecoded) return nullptr;
+  if (features.has_animation) return DecodeFirstFrame(data, size, features, cause);
   std::unique_ptr<platform::Picture> picture =
-      platform::NewPicture(features.width, features.height);
+      platform::NewPicture(features.width, features.height, cause);
   if (!picture) return nullptr;
   const std::size_t stride = std::size_t{4} * static_cast<std::size_t>(features.width);
   const std::size_t bytes = stride * static_cast<std::size_t>(features.height);
-  if (WebPDecodeRGBAInto(data, size, platform::MutableRgba(*picture), bytes,
-                         static_cast<int>(stride)) == nullptr) {
+  const VP8StatusCode status = DecodeInto(data, size, MODE_RGBA, platform::MutableRgba(*picture),
+                                          bytes, static_cast<int>(stride));
+  if (status != VP8_STATUS_OK) {
+    cause = WebpCause(status);
     return nullptr;
   }
   return picture;
@@ -162,14 +212,11 @@ std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::siz
 
 // A Pixel32 in memory is B, G, R, A bytes on a little-endian machine and
 // A, R, G, B on a big-endian one.
-std::uint8_t* DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
+VP8StatusCode DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
                              std::size_t bytes, int stride) {
-  auto* out = reinterpret_cast<std::uint8_t*>(pixels);
-  if constexpr (std::endian::native == std::endian::little) {
-    return WebPDecodeBGRAInto(data, size, out, bytes, stride);
-  } else {
-    return WebPDecodeARGBInto(data, size, out, bytes, stride);
-  }
+  constexpr WEBP_CSP_MODE kMode =
+      std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
+  return DecodeInto(data, size, kMode, reinterpret_cast<std::uint8_t*>(pixels), bytes, stride);
 }
 
 // Load's pixel: the straight-alpha pixel drawn over black, alpha byte 0.
@@ -195,8 +242,10 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
   if (pixels == nullptr) return RegionResult::kNoMemory;
   const std::size_t count =
       static_cast<std::size_t>(features.width) * static_cast<std::size_t>(features.height);
-  if (DecodeAsPixels(data, size, pixels, count * 4, features.width * 4) == nullptr) {
-    return RegionResult::kDamaged;
+  if (const VP8StatusCode decoded =
+          DecodeAsPixels(data, size, pixels, count * 4, features.width * 4);
+      decoded != VP8_STATUS_OK) {
+    return RegionResultOf(WebpCause(decoded));
   }
   // The header's alpha flag is only a hint (a lossless stream may say none
   // and still carry it), so each pixel is looked at; opaque ones need no
