@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(kAvifKind.declaredSize(file.data(), file.size(), &width, &height));
   static_cast<void>(kAvifKind.form(file.data(), file.size()));
   if (kAvifKind.decode == nullptr) return 0;
-  const auto picture = kAvifKind.decode(file.data(), file.size());
+  dusk::codecs::DecodeCause cause = dusk::codecs::DecodeCause::kDecoded;
+  const auto picture = kAvifKind.decode(file.data(), file.size(), cause);
+  // A refusal names its cause.
+  if (!picture && cause == dusk::codecs::DecodeCause::kDecoded) __builtin_trap();
   if (picture && !dusk::platform::PictureSizeAllowed(picture->Width(), picture->Height())) {
     __builtin_trap();
   }

@@ -144,7 +144,9 @@ TEST(LoadCausesTest, EachKindNamesLackOfMemoryTheLimitAndDamage) {
       EXPECT_EQ(info.kind, k.kind);
       EXPECT_EQ(s.Width(), 0);
       // Bitmaps are read in place, not by the picture loader.
-      if (k.kind != PictureKind::kBmp) EXPECT_EQ(cause, t.cause);
+      if (k.kind != PictureKind::kBmp) {
+        EXPECT_EQ(cause, t.cause);
+      }
     }
   }
 }
