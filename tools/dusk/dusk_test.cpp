@@ -1,6 +1,7 @@
 // The dusk command, run through a shell as a user runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -867,8 +868,6 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
       {"", "dusk: A subcommand is required"},
       {"frobnicate", "dusk: unknown command: frobnicate"},
       {"info --frob x.png", "dusk: The following argument was not expected: --frob"},
-      {"variants -j 0 a.png", "dusk: -j: must be a whole number from 1 to 1024, not '0'\n"},
-      {"variants -j 4x a.png", "dusk: -j: must be a whole number from 1 to 1024, not '4x'\n"},
       {"variants -j", "dusk: --jobs: 1 required N missing"},
       {"variants --keep-folders a.png", "dusk: --keep-folders needs -o DIR\n"},
       {"variants -o '' a.png", "dusk: -o: give a folder\n"},
@@ -903,7 +902,8 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
   }
   // DUSK_JOBS stands in for -j, and -j overrides it.
   EXPECT_EQ(Run("DUSK_JOBS=lots '" DUSK_TOOL "' variants a.png"), 2);
-  EXPECT_EQ(Err(), "dusk: DUSK_JOBS: must be a whole number from 1 to 1024, not 'lots'\n");
+  EXPECT_EQ(Err().rfind("dusk: DUSK_JOBS: must be a whole number from 1 to ", 0), 0u) << Err();
+  EXPECT_NE(Err().find(", not 'lots'\n"), std::string::npos) << Err();
   EXPECT_EQ(Run("DUSK_JOBS=lots '" DUSK_TOOL "' variants -j 2 -q a.png"), 1);
   EXPECT_EQ(Err(), "dusk: a.png: missing (nothing written)\n");
 
@@ -914,6 +914,53 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
   EXPECT_EQ(Out().rfind("-dash.png: png", 0), 0u);
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants -q -- -dash.png"), 0);
   EXPECT_TRUE(fs::exists(scratch_.path() / "-dash_\xE6\x98\xBC.bmp"));
+}
+
+// -j and DUSK_JOBS take up to four workers a processor the process may
+// use, and at least 16: on one processor (taskset), 16 runs and 17 is
+// refused with the bound in the message.
+TEST_F(DuskCommandTest, JobsAreBoundByTheProcessors) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  }
+  const auto on = [&](std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(cpus[i]);
+    return "taskset -c " + list + " '" DUSK_TOOL "' variants -q ";
+  };
+  const std::string oneBound = " (4 per processor this process may use, at least 16), not '";
+  const struct {
+    const char* args;
+    int status;
+    const char* message;  // after "dusk: "; "" for a run
+  } cases[] = {
+      {"-j 0 a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 17 a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 4x a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 99999999999 a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 16 a.png", 1, ""},
+      {"-j 1 a.png", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(on(1) + c.args), c.status);
+    if (*c.message == '\0') {
+      EXPECT_EQ(Err(), "dusk: a.png: missing (nothing written)\n");
+    } else {
+      const std::string value = std::string(c.args).substr(3, std::string(c.args).find(' ', 3) - 3);
+      EXPECT_EQ(Err(), "dusk: " + std::string(c.message) + oneBound + value + "'\n");
+    }
+  }
+  EXPECT_EQ(Run("DUSK_JOBS=17 " + on(1) + "a.png"), 2);
+  EXPECT_EQ(Err(), "dusk: DUSK_JOBS: must be a whole number from 1 to 16" + oneBound + "17'\n");
+  // Past four processors the bound grows with them.
+  if (cpus.size() < 5) GTEST_SKIP() << "fewer than 5 processors";
+  EXPECT_EQ(Run(on(5) + "-j 20 a.png"), 1);
+  EXPECT_EQ(Run(on(5) + "-j 21 a.png"), 2);
+  EXPECT_EQ(Err(), "dusk: -j: must be a whole number from 1 to 20" + oneBound + "21'\n");
 }
 
 TEST_F(DuskCommandTest, ArchiveCommandsAndTheDuskPackAlias) {
