@@ -184,7 +184,7 @@ class FaultInjectionTest : public ::testing::Test {
 
   void RunEveryFault(const Case& c) {
     for (bool named : {false, true}) {
-      for (const char* kind : {"open", "write", "close", "fsync", "rename", "linkat"}) {
+      for (const char* kind : {"open", "read", "write", "close", "fsync", "rename", "linkat"}) {
         const long calls = CleanRun(c, kind, named);
         for (long n = 1; n <= calls; ++n) {
           const char* error = n % 2 == 1 ? "EIO" : "ENOSPC";
