@@ -592,7 +592,8 @@ TEST_F(DuskCommandTest, NoGoodFileIsLost) {
 }
 
 // Names from standard input: whitespace-separated by default, as lists are,
-// one per line with --lines, NUL-separated with -0.
+// one per line with --lines, NUL-separated with -0. Standard input and a
+// list on a pipe are read more than once, from a copy.
 TEST_F(DuskCommandTest, NamesFromStandardInput) {
   const fs::path dir = scratch_.path();
   const Bytes png = platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2);
@@ -613,12 +614,21 @@ TEST_F(DuskCommandTest, NamesFromStandardInput) {
       {"my photo.png\\nb.png\\n", "--lines --list -", 0, {"my photo", "b"}},
       {"my photo.png\\0c d.png\\0", "-0 -", 0, {"my photo", "c d"}},
       {"c d.png\\0", "b.png -0 -", 0, {"b", "c d"}},
+      // Read twice, from a copy: two inputs of one output are still refused.
+      {"b.png\\nB.gif\\n", "--list -", 1, {}},
+      {"c d.png\\0b.png\\0", "b.gif -0 -", 1, {}},
+      // A list that cannot be read twice (a pipe) is copied too.
+      {"b.png\\nmy photo.png\\n", "--lines --list fifo", 0, {"b", "my photo"}},
+      {"b.png\\nb.gif\\n", "--list fifo", 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " " + c.options);
     for (const auto& [name, bytes] : Outputs(dir)) fs::remove(dir / name);
-    EXPECT_EQ(Run("printf '" + std::string(c.input) + "' | " + dusk + " -q " + c.options), c.status)
-        << Err();
+    const std::string printf = "printf '" + std::string(c.input) + "'";
+    const std::string command = std::string(c.options).ends_with(" fifo")
+                                    ? "rm -f fifo && mkfifo fifo && { " + printf + " >fifo & } && "
+                                    : printf + " | ";
+    EXPECT_EQ(Run(command + dusk + " -q " + c.options), c.status) << Err();
     std::map<std::string, Bytes> made;
     for (const auto& [name, bytes] : Outputs(dir)) {
       if (name.find(day) != std::string::npos) made[name] = bytes;
