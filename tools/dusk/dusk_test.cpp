@@ -58,6 +58,17 @@ std::map<std::string, Bytes> Outputs(const fs::path& folder) {
   return out;
 }
 
+// The processors this process may run on, as taskset -c numbers them.
+std::vector<int> AllowedProcessors() {
+  cpu_set_t allowed;
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {0};
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
 using platform::testing::kTranslucent;
 using platform::testing::RgbaOf;
 
@@ -930,12 +941,7 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
 // use, and at least 16: on one processor (taskset), 16 runs and 17 is
 // refused with the bound in the message.
 TEST_F(DuskCommandTest, JobsAreBoundByTheProcessors) {
-  cpu_set_t allowed;
-  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  std::vector<int> cpus;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
-  }
+  const std::vector<int> cpus = AllowedProcessors();
   const auto on = [&](std::size_t count) {
     std::string list;
     for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(cpus[i]);
@@ -1043,6 +1049,13 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
     EXPECT_EQ(Out(), std::string(c.offered) + "\ncomplete -o filenames -F _dusk dusk\n");
     EXPECT_EQ(Err(), "");
   }
+  // -j offers the processors and the bound: on one processor, 1 and 16.
+  EXPECT_EQ(
+      Run("taskset -c " + std::to_string(AllowedProcessors()[0]) + " bash -c 'source \"" + script +
+          "\" && COMP_WORDS=(dusk variants -j \"\") && COMP_CWORD=3 && _dusk && "
+          "echo \"${COMPREPLY[*]}\"'"),
+      0);
+  EXPECT_EQ(Out(), "1 16\n");
 
   const fs::path prefix = scratch_.path() / "prefix";
   ASSERT_EQ(Run("cmake -DCMAKE_INSTALL_PREFIX='" + prefix.string() +
