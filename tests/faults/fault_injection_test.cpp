@@ -1,5 +1,5 @@
 // Every write path under a failing system call: each program runs once per
-// call of each kind that a clean run makes, with that one call failing (EIO
+// call of each kind (reads among them) that a clean run makes, with that one call failing (EIO
 // and ENOSPC in turn), and once with unnamed temporary files refused as well.
 // Whatever fails, each target holds its old bytes or all its new ones, the
 // folder holds nothing else, and the exit status and message say which.
