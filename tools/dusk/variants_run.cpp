@@ -69,6 +69,7 @@ class VariantsRun {
   void OnDone(const BatchItem& item);
   std::string Reason(const std::string& name, const BatchItem& item) const;
   bool Summary(double seconds);
+  int Finish(std::size_t unreported);
   SheetNames ForSheet();
   SheetRequest ForSheetRequest() const;
   bool WriteSheetOfRun();
@@ -85,6 +86,7 @@ class VariantsRun {
   BatchOptions options_;
   CollisionFinder collisions_;
   bool surveyed_ = false;
+  bool started_ = false;            // the run has begun writing
   bool interruptedBefore_ = false;  // Ctrl-C before anything was written
 
   // Next runs under the engine's lock and OnDone under its report lock: this
@@ -144,18 +146,19 @@ bool VariantsRun::Pass(const std::function<void(std::size_t, const std::string&)
     interruptedBefore_ = true;
     return false;
   }
+  // After the run (the contact sheet's pass) the outputs are there.
+  const char* outcome = started_ ? "" : "; nothing written";
   if (names_.Failed()) {
     if (first) {
       names_.SayUnreadable(context_);
     } else {
-      context_.Error() << names_.Source() << ": cannot read the list again; nothing written\n";
+      context_.Error() << names_.Source() << ": cannot read the list again" << outcome << "\n";
     }
     return false;
   }
   if (names_.Changed()) {
-    context_.Error() << names_.Source()
-                     << ": changed while it was read; nothing written: give a list that stays "
-                        "as it is during the run\n";
+    context_.Error() << names_.Source() << ": changed while it was read" << outcome
+                     << ": give a list that stays as it is during the run\n";
     return false;
   }
   return true;
@@ -209,7 +212,7 @@ bool VariantsRun::Kept(const std::string& stem) const {
 // name that fails so has a gray row on the sheet.
 void VariantsRun::SayPlan(Plan plan, const std::string& name, std::size_t index) {
   const bool fails = plan == Plan::kNoFile || plan == Plan::kUnreachable;
-  if (fails && !failedAt_.empty()) failedAt_[index] = true;
+  if (fails && index < failedAt_.size()) failedAt_[index] = true;
   const std::string head = context_.program() + ": " + Printable(name);
   if (plan == Plan::kVariant) {
     ++skipped_;
@@ -268,28 +271,38 @@ bool VariantsRun::Next(std::string& name) {
   }
 }
 
+// The name's entries are let go before anything that may throw (no memory
+// for its lines), so that a report that cannot be made holds back no later
+// name's.
 void VariantsRun::OnDone(const BatchItem& item) {
   std::lock_guard lock(mutex_);
   Handed& handed = handed_[item.index - handedBase_];
+  handed.done = true;
+  const std::uint64_t ticket = handed.ticket;
+  const std::size_t index = handed.index;
+  const std::string name = std::move(handed.name);
+  for (; !handed_.empty() && handed_.front().done; ++handedBase_) handed_.pop_front();
   const bool failed = item.loadResult != 0 ||
                       static_cast<WriteResult>(item.saveResult) != WriteResult::kWritten ||
                       item.noMemory || item.nameTooLong;
-  std::string lines;
   if (failed) {
-    lines = context_.program() + ": " + Printable(handed.name) + ": " + Reason(handed.name, item) +
-            "\n";
     ++failed_;
-    if (!failedAt_.empty()) failedAt_[handed.index] = true;
-  }
-  if (args_.verbose) {
-    progress_->Note(context_.program() + ": " + Printable(handed.name) +
-                    (failed ? ": failed\n" : ": written\n"));
+    if (index < failedAt_.size()) failedAt_[index] = true;
   }
   progress_->Done(++done_);
-  handed.done = true;
-  handed.name = {};
-  report_->Close(handed.ticket, std::move(lines));
-  for (; !handed_.empty() && handed_.front().done; ++handedBase_) handed_.pop_front();
+  std::string lines;
+  try {
+    if (failed)
+      lines = context_.program() + ": " + Printable(name) + ": " + Reason(name, item) + "\n";
+    if (args_.verbose) {
+      progress_->Note(context_.program() + ": " + Printable(name) +
+                      (failed ? ": failed\n" : ": written\n"));
+    }
+  } catch (...) {
+    report_->Close(ticket, {});
+    throw;
+  }
+  report_->Close(ticket, std::move(lines));
 }
 
 std::string VariantsRun::Reason(const std::string& name, const BatchItem& item) const {
@@ -367,6 +380,7 @@ int VariantsRun::Run() {
   options_.writeFailures = args_.blackForFailures;
   options_.onItemDone = [this](const BatchItem& item) { OnDone(item); };
   platform::KeepFreedMemoryForReuse();
+  started_ = true;
   names_.Rewind();
   const std::size_t unreported =
       RunBatchSource([this](std::string& name) { return Next(name); }, options_);
@@ -375,6 +389,11 @@ int VariantsRun::Run() {
   for (std::string name; interrupted_ && names_.Next(name);) {
     SayPlan(PlanOf(name), name, next_++);
   }
+  return Finish(unreported);
+}
+
+// The lines held, the summary and the sheet; the exit status.
+int VariantsRun::Finish(std::size_t unreported) {
   report_->Flush();
   progress_->Clear();
   const bool failed = Summary(progress_->Seconds());
@@ -382,7 +401,7 @@ int VariantsRun::Run() {
     context_.Error() << Count(unreported, "name") << " ended unreported: no memory to keep "
                      << (unreported == 1 ? "its" : "their") << " result\n";
   }
-  if (interrupted_ || readFailed_) {
+  if (interrupted_ || readFailed_ || names_.Changed()) {
     if (sheet_) context_.Error() << Printable(args_.sheet) << ": no contact sheet written\n";
     return interrupted_ ? kExitInterrupted : kExitFailed;
   }
@@ -419,7 +438,7 @@ SheetRequest VariantsRun::ForSheetRequest() const {
 bool VariantsRun::WriteSheetOfRun() {
   return WriteSheet(
       context_, ForSheetRequest(), *sheet_, ForSheet(),
-      [&](std::size_t i) { return !failedAt_[i]; }, options_.recipe);
+      [&](std::size_t i) { return i < failedAt_.size() && !failedAt_[i]; }, options_.recipe);
 }
 
 }  // namespace
