@@ -130,9 +130,9 @@ Plan VariantsRun::PlanOf(std::string_view name) const {
   return Plan::kRun;
 }
 
-// One pass over the names before the run, stopped by Ctrl-C; false, with
-// the message said, when they could not all be read as the first pass read
-// them.
+// One pass over the names outside the run (before it, and the contact
+// sheet's after it), stopped by Ctrl-C; false, with the message said, when
+// they could not all be read as the first pass read them.
 bool VariantsRun::Pass(const std::function<void(std::size_t, const std::string&)>& visit) {
   std::string name;
   const bool first = !surveyed_;
