@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tools/dusk/name_reader.h"
 #include "tools/dusk/ordered_report.h"
 #include "tools/dusk/output_names.h"
+#include "tools/dusk/run_names.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -49,6 +51,41 @@ TEST(NameListTest, EachSeparatorSplitsItsOwnWay) {
   ASSERT_EQ(cut.size(), 2u);
   EXPECT_EQ(cut[0].size(), kMaxNameLength + 1);
   EXPECT_EQ(cut[1], "ok");
+}
+
+std::vector<std::string> PassOver(RunNames& names) {
+  std::vector<std::string> read;
+  EXPECT_TRUE(names.Rewind());
+  for (std::string name; names.Next(name);) read.push_back(name);
+  EXPECT_FALSE(names.Failed());
+  return read;
+}
+
+// Each pass reads the list from its first name; a pass that reads other
+// names than the first one did tells that the list changed.
+TEST(RunNamesTest, EachPassReadsTheListAgain) {
+  const std::string path = testing::TempDir() + "run_names_test.lst";
+  std::ofstream(path, std::ios::binary) << "a.png b.png\nc.png";
+  VariantsArgs args;
+  args.list = path;
+  RunNames names;
+  ASSERT_TRUE(names.Open(Context("dusk"), args));
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(PassOver(names), (Names{"a.png", "b.png", "c.png"}));
+  EXPECT_EQ(PassOver(names), (Names{"a.png", "b.png", "c.png"}));
+  EXPECT_FALSE(names.Changed());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "a.png b.png\nd.png";
+  EXPECT_EQ(PassOver(names), (Names{"a.png", "b.png", "d.png"}));
+  EXPECT_TRUE(names.Changed());
+  // The operands are names as they are, in order.
+  VariantsArgs operands;
+  operands.names = {"x y.png", "z.png"};
+  RunNames given;
+  ASSERT_TRUE(given.Open(Context("dusk"), operands));
+  EXPECT_EQ(PassOver(given), (Names{"x y.png", "z.png"}));
+  EXPECT_EQ(PassOver(given), (Names{"x y.png", "z.png"}));
+  EXPECT_FALSE(given.Changed());
+  std::remove(path.c_str());
 }
 
 TEST(OutputNamesTest, StemIsTheFileNameWithoutItsLastExtension) {
