@@ -1,5 +1,5 @@
 // Every write path under a failing system call: each program runs once per
-// call of each kind that a clean run makes, with that one call failing (EIO
+// call of each kind (reads among them) that a clean run makes, with that one call failing (EIO
 // and ENOSPC in turn), and once with unnamed temporary files refused as well.
 // Whatever fails, each target holds its old bytes or all its new ones, the
 // folder holds nothing else, and the exit status and message say which.
@@ -114,7 +114,8 @@ class FaultInjectionTest : public ::testing::Test {
     const pid_t child = ::fork();
     if (child == 0) {
       if (::chdir(Work().c_str()) != 0 || !std::freopen((root_ / "stdout").c_str(), "w", stdout) ||
-          !std::freopen((root_ / "stderr").c_str(), "w", stderr)) {
+          !std::freopen((root_ / "stderr").c_str(), "w", stderr) ||
+          (!input_.empty() && !std::freopen(input_.c_str(), "rb", stdin))) {
         ::_exit(126);
       }
       ::setenv("LD_PRELOAD", DUSK_FAULT_SHIM, 1);
@@ -183,7 +184,7 @@ class FaultInjectionTest : public ::testing::Test {
 
   void RunEveryFault(const Case& c) {
     for (bool named : {false, true}) {
-      for (const char* kind : {"open", "write", "close", "fsync", "rename", "linkat"}) {
+      for (const char* kind : {"open", "read", "write", "close", "fsync", "rename", "linkat"}) {
         const long calls = CleanRun(c, kind, named);
         for (long n = 1; n <= calls; ++n) {
           const char* error = n % 2 == 1 ? "EIO" : "ENOSPC";
@@ -202,6 +203,7 @@ class FaultInjectionTest : public ::testing::Test {
   }
 
   fs::path root_;
+  fs::path input_;  // what the programs read as standard input; empty: the test's
 };
 
 TEST_F(FaultInjectionTest, FileImageWriteReplacingAFile) {
@@ -279,6 +281,100 @@ TEST_F(FaultInjectionTest, BatchOverExistingOutputs) {
   }
   Case c{{DUSK_BATCH_TOOL}, before, after, "", true, black};
   RunEveryFault(c);
+}
+
+// dusk variants over a list of two blocks and more, with each read of a clean
+// run failing in turn, the list given as a file and as standard input. One
+// worker, so that no failed read is retried beside another name. Every read
+// counts: the run fails each time. A list that cannot be read before the run
+// writes nothing; one that fails during the run leaves the pictures before
+// the failure done and none after it; a picture whose read fails writes
+// nothing of its own.
+TEST_F(FaultInjectionTest, VariantsWhoseListOrPictureReadFails) {
+  using test_support::Bmp24;
+  using test_support::ExpectedVariants;
+  using test_support::WithoutAlpha;
+  const std::vector<std::string> suffixes = {"_\xE6\x98\xBC.bmp", "_\xE5\xA4\x95.bmp",
+                                             "_\xE5\xA4\x9C.bmp"};
+  // The command's own outputs in the list are passed over without a word
+  // under -q: they stretch it over several blocks without failing.
+  std::string padding;
+  for (int i = 0; i < 6000; ++i) padding += "pad" + std::to_string(i) + suffixes[0] + "\n";
+  const std::string list = "p1.bmp\n" + padding + "p2.bmp\n" + padding + "p3.bmp\n";
+  Files before = {{"back.lst", list}};
+  Files outputs;  // each picture's files
+  std::map<std::string, Files> of;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const test_support::Picture picture = WithoutAlpha(test_support::Pattern(40, 30, seed));
+    const std::string stem = "p" + std::to_string(seed);
+    before[stem + ".bmp"] = Bmp24(picture);
+    const std::vector<std::string> variants = ExpectedVariants(picture);
+    for (std::size_t i = 0; i < 3; ++i) of[stem][stem + suffixes[i]] = variants[i];
+  }
+  // The names before the picture, each with its line ending.
+  const auto namesBefore = [&](const std::string& stem) {
+    const std::string head = list.substr(0, list.find(stem + ".bmp"));
+    return static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n'));
+  };
+  const Files after = Joined(Joined(Joined(before, of["p1"]), of["p2"]), of["p3"]);
+
+  const struct {
+    const char* list;
+    const char* source;  // as messages name it
+  } forms[] = {{"back.lst", "back.lst"}, {"-", "standard input"}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.list);
+    const Case c{{DUSK_TOOL, "variants", "-q", "-j", "1", "--list", form.list},
+                 before,
+                 after,
+                 "dusk: ",
+                 false,
+                 {}};
+    input_ = std::string(form.list) == "-" ? root_ / "input.lst" : fs::path();
+    std::ofstream(root_ / "input.lst", std::ios::binary) << list;
+    const long calls = CleanRun(c, "read", false);
+    std::size_t midList = 0;  // runs stopped by the list between two pictures
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(::testing::Message() << "read " << n << " of " << calls << " fails");
+      const Outcome outcome =
+          Run(c, {{"DUSK_FAULT_CALL", "read"}, {"DUSK_FAULT_N", std::to_string(n)}});
+      const Files now = Contents(Work());
+      EXPECT_EQ(outcome.status, 1) << outcome.err;
+      const std::string source = "dusk: " + std::string(form.source) + ": cannot read the list";
+      const std::string again = source + " again after ";
+      if (outcome.err.rfind(again, 0) == 0) {
+        // As many names read as the message says, and only their pictures done.
+        const std::size_t read = std::stoul(outcome.err.substr(again.size()));
+        Files expected = before;
+        std::size_t done = 0;
+        for (const char* stem : {"p1", "p2", "p3"}) {
+          if (namesBefore(stem) >= read) continue;
+          expected = Joined(expected, of[stem]);
+          ++done;
+        }
+        midList += done == 1 || done == 2;
+        EXPECT_EQ(outcome.err.find(": " + std::to_string(done) + " of 3 pictures done\n"),
+                  outcome.err.size() - std::string(": 0 of 3 pictures done\n").size())
+            << outcome.err;
+        EXPECT_TRUE(now == expected) << Names(now);
+      } else if (outcome.err.rfind(source, 0) == 0) {
+        EXPECT_EQ(
+            outcome.err,
+            source + (std::string(form.list) == "-" ? "\n" : " (give names or --list FILE)\n"));
+        EXPECT_TRUE(now == before) << "written before the list was read:" << Names(now);
+      } else {
+        // A picture's own read: that picture alone writes nothing.
+        const std::string stem = outcome.err.substr(6, 2);
+        ASSERT_TRUE(of.count(stem)) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("dusk: " + stem + ".bmp: ", 0), 0u) << outcome.err;
+        Files expected = after;
+        for (const auto& file : of[stem]) expected.erase(file.first);
+        EXPECT_TRUE(now == expected) << Names(now);
+      }
+      if (HasFailure()) return;
+    }
+    EXPECT_GE(midList, 2u) << "no read error fell between two pictures";
+  }
 }
 
 }  // namespace

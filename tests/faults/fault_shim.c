@@ -1,8 +1,9 @@
 // Preloaded into a program (LD_PRELOAD) to make one system call fail, as a
 // full disk or a failing device would:
-//   DUSK_FAULT_CALL   open (open, openat and their 64-bit names), write,
-//                     close, fsync (and fdatasync), rename (and renameat),
-//                     linkat
+//   DUSK_FAULT_CALL   open (open, openat and their 64-bit names), read (and
+//                     stdio's fread, whose own reads inside the C library
+//                     no preload sees), write, close, fsync (and
+//                     fdatasync), rename (and renameat), linkat
 //   DUSK_FAULT_N      the call of that kind that fails, from 1; 0 for none
 //   DUSK_FAULT_ERRNO  EIO or ENOSPC (default EIO)
 //   DUSK_FAULT_COUNT  a file that receives, at exit, how many calls of the
@@ -23,7 +24,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum Kind { kNone, kOpen, kWrite, kClose, kFsync, kRename, kLinkat };
+enum Kind { kNone, kOpen, kRead, kWrite, kClose, kFsync, kRename, kLinkat };
 
 static enum Kind fault_kind = kNone;
 static long fault_n = 0;
@@ -33,8 +34,9 @@ static const char* count_file = NULL;
 static atomic_long calls = 0;
 
 static enum Kind KindNamed(const char* name) {
-  static const char* const names[] = {"", "open", "write", "close", "fsync", "rename", "linkat"};
-  for (int i = 1; i < 7; ++i) {
+  static const char* const names[] = {"",      "open",  "read",   "write",
+                                      "close", "fsync", "rename", "linkat"};
+  for (int i = 1; i < 8; ++i) {
     if (name != NULL && strcmp(name, names[i]) == 0) return (enum Kind)i;
   }
   return kNone;
@@ -71,6 +73,9 @@ typedef int (*open_fn)(const char*, int, ...);
 typedef int (*openat_fn)(int, const char*, int, ...);
 typedef open_fn open64_fn;
 typedef openat_fn openat64_fn;
+typedef ssize_t (*read_fn)(int, void*, size_t);
+typedef size_t (*fread_fn)(void*, size_t, size_t, FILE*);
+typedef fread_fn fread_unlocked_fn;
 typedef ssize_t (*write_fn)(int, const void*, size_t);
 typedef int (*close_fn)(int);
 typedef close_fn fsync_fn;
@@ -128,6 +133,27 @@ OPEN(open64)
   }
 OPENAT(openat)
 OPENAT(openat64)
+
+ssize_t read(int fd, void* bytes, size_t count) {
+  if (Fails(kRead)) return -1;
+  REAL(read);
+  return real_read(fd, bytes, count);
+}
+
+// A failed fread reads nothing and leaves the stream's error flag set, as
+// the C library does when its read fails.
+#define FREAD(name)                                                   \
+  size_t name(void* bytes, size_t size, size_t count, FILE* stream) { \
+    if (Fails(kRead)) {                                               \
+      stream->_flags |= _IO_ERR_SEEN;                                 \
+      return 0;                                                       \
+    }                                                                 \
+    REAL(name);                                                       \
+    return real_##name(bytes, size, count, stream);                   \
+  }
+FREAD(fread)
+#undef fread_unlocked
+FREAD(fread_unlocked)
 
 ssize_t write(int fd, const void* bytes, size_t count) {
   if (Fails(kWrite)) return -1;

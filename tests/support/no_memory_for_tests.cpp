@@ -17,6 +17,8 @@ bool g_failNothrow = false;
 std::atomic<std::size_t> g_held{0};
 std::size_t g_budgetEnd = kUnlimited;
 std::size_t g_largest = 0;
+std::size_t g_budgetStart = 0;
+std::atomic<std::size_t> g_peak{0};
 
 void* Block(std::size_t n) noexcept {
   if (n == 0) n = 1;
@@ -24,7 +26,10 @@ void* Block(std::size_t n) noexcept {
   void* base = std::malloc(n + kHeader);
   if (base == nullptr) return nullptr;
   *static_cast<std::size_t*>(base) = n;
-  g_held += n;
+  const std::size_t held = g_held += n;
+  for (std::size_t peak = g_peak.load();
+       held > peak && !g_peak.compare_exchange_weak(peak, held);) {
+  }
   return static_cast<char*>(base) + kHeader;
 }
 
@@ -56,10 +61,13 @@ NoMemory::~NoMemory() { g_failNothrow = false; }
 
 MemoryBudget::MemoryBudget(std::size_t bytes) {
   g_largest = 0;
+  g_budgetStart = g_held;
+  g_peak = g_budgetStart;
   g_budgetEnd = bytes > kUnlimited - g_held ? kUnlimited : g_held + bytes;
 }
 MemoryBudget::~MemoryBudget() { g_budgetEnd = kUnlimited; }
 std::size_t MemoryBudget::LargestRequest() { return g_largest; }
+std::size_t MemoryBudget::PeakAbove() { return g_peak - std::min(g_peak.load(), g_budgetStart); }
 
 }  // namespace dusk::platform::testing
 

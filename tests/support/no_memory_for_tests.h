@@ -26,6 +26,10 @@ class MemoryBudget {
   // The largest block asked of the non-throwing forms while it lives,
   // granted or not.
   static std::size_t LargestRequest();
+  // The most bytes held through every form, throwing ones too, above what
+  // was held when it was made, while it lives: what a piece of code needs
+  // at its peak, whichever allocations it makes.
+  static std::size_t PeakAbove();
   MemoryBudget(const MemoryBudget&) = delete;
   MemoryBudget& operator=(const MemoryBudget&) = delete;
 };

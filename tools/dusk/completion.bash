@@ -26,7 +26,13 @@ _dusk() {
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --list|--sheet) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --recipe) COMPREPLY=($(compgen -f -X '!*.toml' -- "$cur") $(compgen -d -- "$cur")); return 0 ;;
-        -j|--jobs|--shard|--canvas|--variant|--png-level|--suffix-template|--sheet-height) return ;;
+        # The processors this shell may use, and the bound of -j: 4 a processor, at least 16.
+        -j|--jobs)
+          local cpus
+          cpus=$(nproc 2>/dev/null || echo 1)
+          COMPREPLY=($(compgen -W "$cpus $((cpus * 4 > 16 ? cpus * 4 : 16))" -- "$cur"))
+          return ;;
+        --shard|--canvas|--variant|--png-level|--suffix-template|--sheet-height) return ;;
         --place) COMPREPLY=($(compgen -W "top-left center" -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "bmp png kbi" -- "$cur")); return ;;
       esac

@@ -1,6 +1,8 @@
-// What the dusk command needs of the terminal and of Ctrl-C, one file per
-// platform (console_posix.cpp, console_win32.cpp).
+// What the dusk command needs of the terminal, of Ctrl-C and of temporary
+// files, one file per platform (console_posix.cpp, console_win32.cpp).
 #pragma once
+
+#include <cstdio>
 
 namespace dusk::cli {
 
@@ -10,6 +12,12 @@ int TerminalColumns();
 // Reads standard input as bytes: no line ends or end-of-file characters
 // translated, so that NUL-separated lists pass whole.
 void StandardInputAsBytes();
+
+// A file opened for reading and writing that no other program sees by name
+// and that the system removes when it is closed or the process ends; null,
+// with errno, when none can be made. In the system's folder of temporary
+// files.
+std::FILE* OpenScratchFile();
 
 // While one lives, the first Ctrl-C (SIGINT) asks the run to stop instead of
 // killing the process; a second one kills it as usual. A process started

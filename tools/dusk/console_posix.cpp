@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "tools/dusk/console.h"
 
@@ -24,6 +25,9 @@ int TerminalColumns() {
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col != 0) return size.ws_col;
   return 80;
 }
+
+// The C library makes it unnamed (O_TMPFILE) or removes its name at once.
+std::FILE* OpenScratchFile() { return std::tmpfile(); }
 
 void StandardInputAsBytes() {}
 

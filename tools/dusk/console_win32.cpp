@@ -29,6 +29,22 @@ int TerminalColumns() {
   return 80;
 }
 
+// tmpfile() of the C runtime would go to the root of the drive, which a
+// user may not write: a named file in the user's folder of temporary files,
+// removed by the runtime when closed (D) and kept in memory where it can be
+// (T).
+std::FILE* OpenScratchFile() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"dsk", 0, name) == 0) {
+    return nullptr;
+  }
+  std::FILE* file = _wfopen(name, L"w+bTD");
+  if (file == nullptr) DeleteFileW(name);
+  return file;
+}
+
 void StandardInputAsBytes() { _setmode(_fileno(stdin), _O_BINARY); }
 
 InterruptWatch::InterruptWatch() { SetConsoleCtrlHandler(OnControl, TRUE); }

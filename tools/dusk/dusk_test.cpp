@@ -1,6 +1,7 @@
 // The dusk command, run through a shell as a user runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,17 @@ std::map<std::string, Bytes> Outputs(const fs::path& folder) {
     }
   }
   return out;
+}
+
+// The processors this process may run on, as taskset -c numbers them.
+std::vector<int> AllowedProcessors() {
+  cpu_set_t allowed;
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {0};
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  }
+  return cpus;
 }
 
 using platform::testing::kTranslucent;
@@ -631,7 +643,8 @@ TEST_F(DuskCommandTest, NoGoodFileIsLost) {
 }
 
 // Names from standard input: whitespace-separated by default, as lists are,
-// one per line with --lines, NUL-separated with -0.
+// one per line with --lines, NUL-separated with -0. Standard input and a
+// list on a pipe are read more than once, from a copy.
 TEST_F(DuskCommandTest, NamesFromStandardInput) {
   const fs::path dir = scratch_.path();
   const Bytes png = platform::testing::EncodePng(RgbaOf(kTranslucent), 2, 2);
@@ -652,12 +665,21 @@ TEST_F(DuskCommandTest, NamesFromStandardInput) {
       {"my photo.png\\nb.png\\n", "--lines --list -", 0, {"my photo", "b"}},
       {"my photo.png\\0c d.png\\0", "-0 -", 0, {"my photo", "c d"}},
       {"c d.png\\0", "b.png -0 -", 0, {"b", "c d"}},
+      // Read twice, from a copy: two inputs of one output are still refused.
+      {"b.png\\nB.gif\\n", "--list -", 1, {}},
+      {"c d.png\\0b.png\\0", "b.gif -0 -", 1, {}},
+      // A list that cannot be read twice (a pipe) is copied too.
+      {"b.png\\nmy photo.png\\n", "--lines --list fifo", 0, {"b", "my photo"}},
+      {"b.png\\nb.gif\\n", "--list fifo", 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " " + c.options);
     for (const auto& [name, bytes] : Outputs(dir)) fs::remove(dir / name);
-    EXPECT_EQ(Run("printf '" + std::string(c.input) + "' | " + dusk + " -q " + c.options), c.status)
-        << Err();
+    const std::string printf = "printf '" + std::string(c.input) + "'";
+    const std::string command = std::string(c.options).ends_with(" fifo")
+                                    ? "rm -f fifo && mkfifo fifo && { " + printf + " >fifo & } && "
+                                    : printf + " | ";
+    EXPECT_EQ(Run(command + dusk + " -q " + c.options), c.status) << Err();
     std::map<std::string, Bytes> made;
     for (const auto& [name, bytes] : Outputs(dir)) {
       if (name.find(day) != std::string::npos) made[name] = bytes;
@@ -907,8 +929,6 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
       {"", "dusk: A subcommand is required"},
       {"frobnicate", "dusk: unknown command: frobnicate"},
       {"info --frob x.png", "dusk: The following argument was not expected: --frob"},
-      {"variants -j 0 a.png", "dusk: -j: must be a whole number from 1 to 1024, not '0'\n"},
-      {"variants -j 4x a.png", "dusk: -j: must be a whole number from 1 to 1024, not '4x'\n"},
       {"variants -j", "dusk: --jobs: 1 required N missing"},
       {"variants --keep-folders a.png", "dusk: --keep-folders needs -o DIR\n"},
       {"variants -o '' a.png", "dusk: -o: give a folder\n"},
@@ -943,7 +963,8 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
   }
   // DUSK_JOBS stands in for -j, and -j overrides it.
   EXPECT_EQ(Run("DUSK_JOBS=lots '" DUSK_TOOL "' variants a.png"), 2);
-  EXPECT_EQ(Err(), "dusk: DUSK_JOBS: must be a whole number from 1 to 1024, not 'lots'\n");
+  EXPECT_EQ(Err().rfind("dusk: DUSK_JOBS: must be a whole number from 1 to ", 0), 0u) << Err();
+  EXPECT_NE(Err().find(", not 'lots'\n"), std::string::npos) << Err();
   EXPECT_EQ(Run("DUSK_JOBS=lots '" DUSK_TOOL "' variants -j 2 -q a.png"), 1);
   EXPECT_EQ(Err(), "dusk: a.png: missing (nothing written)\n");
 
@@ -954,6 +975,48 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
   EXPECT_EQ(Out().rfind("-dash.png: png", 0), 0u);
   EXPECT_EQ(Run("'" DUSK_TOOL "' variants -q -- -dash.png"), 0);
   EXPECT_TRUE(fs::exists(scratch_.path() / "-dash_\xE6\x98\xBC.bmp"));
+}
+
+// -j and DUSK_JOBS take up to four workers a processor the process may
+// use, and at least 16: on one processor (taskset), 16 runs and 17 is
+// refused with the bound in the message.
+TEST_F(DuskCommandTest, JobsAreBoundByTheProcessors) {
+  const std::vector<int> cpus = AllowedProcessors();
+  const auto on = [&](std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(cpus[i]);
+    return "taskset -c " + list + " '" DUSK_TOOL "' variants -q ";
+  };
+  const std::string oneBound = " (4 per processor this process may use, at least 16), not '";
+  const struct {
+    const char* args;
+    int status;
+    const char* message;  // after "dusk: "; "" for a run
+  } cases[] = {
+      {"-j 0 a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 17 a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 4x a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 99999999999 a.png", 2, "-j: must be a whole number from 1 to 16"},
+      {"-j 16 a.png", 1, ""},
+      {"-j 1 a.png", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(on(1) + c.args), c.status);
+    if (*c.message == '\0') {
+      EXPECT_EQ(Err(), "dusk: a.png: missing (nothing written)\n");
+    } else {
+      const std::string value = std::string(c.args).substr(3, std::string(c.args).find(' ', 3) - 3);
+      EXPECT_EQ(Err(), "dusk: " + std::string(c.message) + oneBound + value + "'\n");
+    }
+  }
+  EXPECT_EQ(Run("DUSK_JOBS=17 " + on(1) + "a.png"), 2);
+  EXPECT_EQ(Err(), "dusk: DUSK_JOBS: must be a whole number from 1 to 16" + oneBound + "17'\n");
+  // Past four processors the bound grows with them.
+  if (cpus.size() < 5) GTEST_SKIP() << "fewer than 5 processors";
+  EXPECT_EQ(Run(on(5) + "-j 20 a.png"), 1);
+  EXPECT_EQ(Run(on(5) + "-j 21 a.png"), 2);
+  EXPECT_EQ(Err(), "dusk: -j: must be a whole number from 1 to 20" + oneBound + "21'\n");
 }
 
 TEST_F(DuskCommandTest, ArchiveCommandsAndTheDuskPackAlias) {
@@ -1026,6 +1089,13 @@ TEST_F(DuskCommandTest, ManualPageAndCompletion) {
     EXPECT_EQ(Out(), std::string(c.offered) + "\ncomplete -o filenames -F _dusk dusk\n");
     EXPECT_EQ(Err(), "");
   }
+  // -j offers the processors and the bound: on one processor, 1 and 16.
+  EXPECT_EQ(
+      Run("taskset -c " + std::to_string(AllowedProcessors()[0]) + " bash -c 'source \"" + script +
+          "\" && COMP_WORDS=(dusk variants -j \"\") && COMP_CWORD=3 && _dusk && "
+          "echo \"${COMPREPLY[*]}\"'"),
+      0);
+  EXPECT_EQ(Out(), "1 16\n");
 
   const fs::path prefix = scratch_.path() / "prefix";
   ASSERT_EQ(Run("cmake -DCMAKE_INSTALL_PREFIX='" + prefix.string() +

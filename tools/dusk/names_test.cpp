@@ -2,7 +2,10 @@
 // engine is handed, and which names would write the same files.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +13,10 @@
 #include "dusk/batch/batch.h"
 #include "dusk/file/file.h"
 #include "tools/dusk/collisions.h"
-#include "tools/dusk/name_store.h"
+#include "tools/dusk/name_reader.h"
+#include "tools/dusk/ordered_report.h"
 #include "tools/dusk/output_names.h"
+#include "tools/dusk/run_names.h"
 #include "tools/dusk/variants.h"
 
 namespace dusk::cli {
@@ -25,10 +30,10 @@ std::vector<std::string> Read(const std::string& bytes, Separator separator) {
   const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
   std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   std::rewind(file.get());
-  NameStore store;
-  EXPECT_TRUE(ReadNames(file.get(), separator, store));
+  NameReader reader(file.get(), separator);
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < store.size(); ++i) names.emplace_back(store[i]);
+  for (std::string name; reader.Next(name);) names.push_back(name);
+  EXPECT_FALSE(reader.Failed());
   return names;
 }
 
@@ -46,6 +51,41 @@ TEST(NameListTest, EachSeparatorSplitsItsOwnWay) {
   ASSERT_EQ(cut.size(), 2u);
   EXPECT_EQ(cut[0].size(), kMaxNameLength + 1);
   EXPECT_EQ(cut[1], "ok");
+}
+
+std::vector<std::string> PassOver(RunNames& names) {
+  std::vector<std::string> read;
+  EXPECT_TRUE(names.Rewind());
+  for (std::string name; names.Next(name);) read.push_back(name);
+  EXPECT_FALSE(names.Failed());
+  return read;
+}
+
+// Each pass reads the list from its first name; a pass that reads other
+// names than the first one did tells that the list changed.
+TEST(RunNamesTest, EachPassReadsTheListAgain) {
+  const std::string path = testing::TempDir() + "run_names_test.lst";
+  std::ofstream(path, std::ios::binary) << "a.png b.png\nc.png";
+  VariantsArgs args;
+  args.list = path;
+  RunNames names;
+  ASSERT_TRUE(names.Open(Context("dusk"), args));
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(PassOver(names), (Names{"a.png", "b.png", "c.png"}));
+  EXPECT_EQ(PassOver(names), (Names{"a.png", "b.png", "c.png"}));
+  EXPECT_FALSE(names.Changed());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "a.png b.png\nd.png";
+  EXPECT_EQ(PassOver(names), (Names{"a.png", "b.png", "d.png"}));
+  EXPECT_TRUE(names.Changed());
+  // The operands are names as they are, in order.
+  VariantsArgs operands;
+  operands.names = {"x y.png", "z.png"};
+  RunNames given;
+  ASSERT_TRUE(given.Open(Context("dusk"), operands));
+  EXPECT_EQ(PassOver(given), (Names{"x y.png", "z.png"}));
+  EXPECT_EQ(PassOver(given), (Names{"x y.png", "z.png"}));
+  EXPECT_FALSE(given.Changed());
+  std::remove(path.c_str());
 }
 
 TEST(OutputNamesTest, StemIsTheFileNameWithoutItsLastExtension) {
@@ -132,31 +172,81 @@ TEST(OutputNamesTest, KeysUnifyTheSpellingsOfOneFile) {
   EXPECT_EQ(ShardKey("/srv/a"), "/srv/a");
 }
 
-TEST(CollisionsTest, OnlyDifferentInputsWritingOneOutputCollide) {
-  // name: output key, input key
-  const std::vector<std::pair<std::string, std::string>> names = {
-      {"a", "a.png"}, {"b", "b.png"}, {"a", "a.jpg"}, {"a", "a.png"},
-      {"b", "b.png"}, {"c", "c.png"}, {"a", "a.gif"}, {"c", "c.jpg"},
-  };
-  std::vector<bool> included(names.size(), true);
-  included[7] = false;
-  const std::vector<Collision> found = FindCollisions(
-      names.size(), [&](std::size_t i) { return included[i]; },
-      [&](std::size_t i) { return names[i].first; },
-      [&](std::size_t i) { return names[i].second; });
-  ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].first, 0u);
-  EXPECT_EQ(found[0].second, 2u);
-  EXPECT_EQ(found[1].first, 0u);
-  EXPECT_EQ(found[1].second, 6u);
+// name, output key, input key
+using Named = std::vector<std::array<std::string, 3>>;
+
+std::vector<Collision> Collisions(const Named& names, CollisionFinder finder) {
+  for (const auto& [name, key, input] : names) finder.Count(key);
+  if (finder.NeedsSecondPass()) {
+    for (const auto& [name, key, input] : names) finder.Check(name, key, input);
+  }
+  return finder.Found();
 }
 
-TEST(JobsTest, AWholeNumberInRange) {
-  EXPECT_EQ(ParseJobs("1"), 1u);
-  EXPECT_EQ(ParseJobs("1024"), 1024u);
-  for (const char* bad : {"0", "1025", "-1", "2.5", " 3", "3 ", "", "x", "99999999999"}) {
-    EXPECT_EQ(ParseJobs(bad), std::nullopt) << bad;
+TEST(CollisionsTest, OnlyDifferentInputsWritingOneOutputCollide) {
+  const Named names = {
+      {"a.png", "a", "a.png"}, {"b.png", "b", "b.png"}, {"a.jpg", "a", "a.jpg"},
+      {"A.png", "a", "a.png"}, {"b.png", "b", "b.png"}, {"c.png", "c", "c.png"},
+      {"a.gif", "a", "a.gif"},
+  };
+  // Whether the hashes tell the keys apart or all meet, the keys decide.
+  const auto same = [](std::string_view) { return std::uint64_t{7}; };
+  for (CollisionFinder finder : {CollisionFinder(), CollisionFinder(same)}) {
+    const std::vector<Collision> found = Collisions(names, std::move(finder));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].first, "a.png");
+    EXPECT_EQ(found[0].second, "a.jpg");
+    EXPECT_EQ(found[1].first, "a.png");
+    EXPECT_EQ(found[1].second, "a.gif");
   }
+  // Distinct outputs whose hashes meet are no collision.
+  EXPECT_TRUE(Collisions({{"x.png", "x", "x.png"}, {"y.png", "y", "y.png"}}, CollisionFinder(same))
+                  .empty());
+}
+
+// Lines come out in the order their names were opened, whatever the order
+// the names end in; a name that says nothing holds back no one after it
+// once it ends.
+TEST(OrderedReportTest, LinesInListOrder) {
+  std::string said;
+  OrderedReport report([&](std::string_view lines) { said += lines; });
+  report.Say("0 ");
+  EXPECT_EQ(said, "0 ");
+  const std::uint64_t one = report.Open();
+  const std::uint64_t two = report.Open();
+  report.Say("3 ");
+  const std::uint64_t four = report.Open();
+  report.Close(two, "2 ");
+  report.Close(four, "");
+  EXPECT_EQ(said, "0 ");
+  report.Close(one, "1 ");
+  EXPECT_EQ(said, "0 1 2 3 ");
+  const std::uint64_t five = report.Open();
+  report.Say("6 ");
+  report.Open();  // never closed: its engine could not report it
+  report.Say("8 ");
+  report.Close(five, "5 ");
+  EXPECT_EQ(said, "0 1 2 3 5 6 ");
+  report.Flush();
+  EXPECT_EQ(said, "0 1 2 3 5 6 8 ");
+}
+
+TEST(JobsTest, AWholeNumberUpToTheBound) {
+  EXPECT_EQ(ParseJobs("1", 16), 1u);
+  EXPECT_EQ(ParseJobs("16", 16), 16u);
+  EXPECT_EQ(ParseJobs("60", 60), 60u);
+  for (const char* bad : {"0", "17", "-1", "2.5", " 3", "3 ", "", "x", "99999999999"}) {
+    EXPECT_EQ(ParseJobs(bad, 16), std::nullopt) << bad;
+  }
+}
+
+// Four workers a processor, never fewer than 16, and no wrap past 32 bits.
+TEST(JobsTest, TheBoundFollowsTheProcessors) {
+  const struct {
+    std::uint32_t processors;
+    std::uint32_t bound;
+  } cases[] = {{1, 16}, {4, 16}, {5, 20}, {15, 60}, {1024, 4096}, {0x40000000, 0xFFFFFFFF}};
+  for (const auto& c : cases) EXPECT_EQ(JobsBound(c.processors), c.bound) << c.processors;
 }
 
 }  // namespace

@@ -13,11 +13,10 @@ std::string Count(std::size_t count, const char* what) {
   return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
-// Whether key is name i's input or one of its outputs.
-bool IsFileOf(const std::string& key, const SheetNames& names, std::size_t i,
-              const BatchRecipe& recipe) {
-  if (CollisionKey(names.input(i)) == key) return true;
-  const std::string stem = names.stem(i);
+// Whether key is the name's input or one of its outputs.
+bool IsFileOf(const std::string& key, const SheetName& name, const BatchRecipe& recipe) {
+  if (CollisionKey(name.input) == key) return true;
+  const std::string& stem = name.stem;
   for (const RecipeVariant& variant : recipe.variants) {
     if (CollisionKey(stem + variant.suffix) == key) return true;
   }
@@ -40,12 +39,15 @@ std::optional<SheetLayout> PlanSheet(const Context& context, const SheetRequest&
     return refuse("is the list of names");
   }
   std::size_t rows = 0;
-  for (std::size_t i = 0; i < names.count; ++i) {
-    rows += names.hasRow(i);
-    if (names.hasFiles(i) && IsFileOf(key, names, i, recipe)) {
-      return refuse("is " + std::string(names.input(i)) + " or one of its outputs");
+  std::string fileOf;  // the first name the sheet is a file of
+  const bool read = names([&](const SheetName& name) {
+    rows += name.hasRow;
+    if (fileOf.empty() && name.hasFiles && IsFileOf(key, name, recipe)) {
+      fileOf = std::string(name.input);
     }
-  }
+  });
+  if (!read) return std::nullopt;
+  if (!fileOf.empty()) return refuse("is " + fileOf + " or one of its outputs");
   std::optional<SheetLayout> layout =
       LayOutSheet(recipe.canvas, request.cellHeight, recipe.variants.size() + 1, rows);
   if (!layout) {
@@ -67,10 +69,14 @@ bool WriteSheet(const Context& context, const SheetRequest& request, const Sheet
   }
   std::int32_t row = 0;
   std::size_t blank = 0;
-  for (std::size_t i = 0; i < names.count; ++i) {
-    if (!names.hasRow(i)) continue;
-    if (drawn(i) && !sheet.AddRow(row, names.input(i), names.stem(i))) ++blank;
+  const bool read = names([&](const SheetName& name) {
+    if (!name.hasRow) return;
+    if (drawn(name.index) && !sheet.AddRow(row, name.input, name.stem)) ++blank;
     ++row;
+  });
+  if (!read) {
+    context.Error() << Printable(request.file) << ": no contact sheet written\n";
+    return false;
   }
   const auto result = static_cast<SaveResult>(sheet.Write(request.file));
   if (result != SaveResult::kSaved) {

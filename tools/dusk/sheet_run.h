@@ -23,16 +23,20 @@ struct SheetRequest {
   bool quiet = false;
 };
 
-// The names of the run as the sheet sees them, by their index.
-struct SheetNames {
-  std::size_t count = 0;
+// A name of the run as the sheet sees it.
+struct SheetName {
+  std::size_t index = 0;  // in the run's names
+  std::string_view input;
   // It has a row: the shard's names, the command's own outputs aside.
-  std::function<bool(std::size_t)> hasRow;
+  bool hasRow = false;
   // Its input and outputs are files of the run or of another shard of it.
-  std::function<bool(std::size_t)> hasFiles;
-  std::function<std::string_view(std::size_t)> input;
-  std::function<std::string(std::size_t)> stem;  // its outputs without their suffixes
+  bool hasFiles = false;
+  std::string stem;  // its outputs without their suffixes
 };
+
+// Gives each name of the run to visit, in order from the first; false, with
+// the message said, when the names could not all be read.
+using SheetNames = std::function<bool(const std::function<void(const SheetName&)>& visit)>;
 
 // The sheet's layout; nothing, with the reason said, when the sheet would
 // pass the picture limit, is an input, an output or the list of the run, or

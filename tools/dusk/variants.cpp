@@ -18,13 +18,16 @@ namespace {
 std::optional<std::uint32_t> Jobs(const Context& context, const VariantsArgs& args) {
   const char* variable = std::getenv("DUSK_JOBS");
   const bool fromEnvironment = args.jobs.empty() && variable != nullptr && *variable != '\0';
-  if (args.jobs.empty() && !fromEnvironment) return AvailableProcessors();
+  const std::uint32_t processors = AvailableProcessors();
+  if (args.jobs.empty() && !fromEnvironment) return processors;
   const std::string text = fromEnvironment ? variable : args.jobs;
-  const std::optional<std::uint32_t> jobs = ParseJobs(text);
+  const std::uint32_t bound = JobsBound(processors);
+  const std::optional<std::uint32_t> jobs = ParseJobs(text, bound);
   if (!jobs) {
     context.Error() << (fromEnvironment ? "DUSK_JOBS" : "-j")
-                    << ": must be a whole number from 1 to " << kMaxJobs << ", not '" << text
-                    << "'\n";
+                    << ": must be a whole number from 1 to " << bound << " (" << kJobsPerProcessor
+                    << " per processor this process may use, at least " << kMinJobsBound
+                    << "), not '" << Printable(text) << "'\n";
   }
   return jobs;
 }
@@ -69,8 +72,8 @@ int RunVariants(const Context& context, const CLI::App& sub, VariantsArgs& args)
   const std::optional<BatchRecipe> recipe = ParseRecipe(context, args, OutputCodePage());
   if (!recipe) return kExitUsage;
   const InterruptWatch watch;
-  NameStore names;
-  if (!GatherNames(context, args, names)) {
+  RunNames names;
+  if (!names.Open(context, args)) {
     if (!InterruptWatch::Requested()) return kExitFailed;
     context.Error() << "interrupted while reading the names: nothing written\n";
     return kExitInterrupted;
@@ -122,8 +125,8 @@ void AddVariants(CLI::App& app, Context& context) {
   sub->add_flag("--keep-folders", args->keepFolders,
                 "Below DIR, the folders the names give (created as needed)");
   sub->add_option("-j,--jobs", args->jobs,
-                  "Workers, 1 to 1024 (default: $DUSK_JOBS, else the processors this process "
-                  "may use)")
+                  "Workers, from 1 to 4 per processor this process may use (at least 16; "
+                  "default: $DUSK_JOBS, else the processors)")
       ->type_name("N");
   CLI::Option* shard =
       sub->add_option("--shard", args->shard,

@@ -10,13 +10,17 @@
 #include "dusk/batch/recipe.h"
 #include "dusk/platform/codepage.h"
 #include "tools/dusk/commands.h"
-#include "tools/dusk/name_store.h"
+#include "tools/dusk/run_names.h"
 #include "tools/dusk/shard.h"
 
 namespace dusk::cli {
 
-// The most workers -j takes.
-inline constexpr std::uint32_t kMaxJobs = 1024;
+// The most workers -j takes is kJobsPerProcessor for each processor the
+// process may use, and never less than kMinJobsBound: more workers than that
+// only add threads and buffers waiting for a processor, while a machine of one
+// or two processors still gets a few workers to overlap slow reads.
+inline constexpr std::uint32_t kJobsPerProcessor = 4;
+inline constexpr std::uint32_t kMinJobsBound = 16;
 // The longest side --canvas takes: a canvas of two such sides is still a
 // picture the library loads.
 inline constexpr std::uint32_t kMaxCanvasSide = 16384;
@@ -50,8 +54,11 @@ struct VariantsArgs {
   std::string recipeFile;   // --recipe: settings of the recipe options not given
 };
 
-// A whole number of workers from 1 to kMaxJobs; nothing for any other text.
-std::optional<std::uint32_t> ParseJobs(std::string_view text);
+// The most workers of a process that may use the given processors.
+std::uint32_t JobsBound(std::uint32_t processors);
+
+// A whole number of workers from 1 to bound; nothing for any other text.
+std::optional<std::uint32_t> ParseJobs(std::string_view text, std::uint32_t bound);
 
 // A contact sheet's cell height, 1 to kMaxSheetHeight; kDefaultSheetHeight
 // for no text.
@@ -73,14 +80,10 @@ std::optional<std::string> TemplateSuffix(std::string_view pattern);
 std::optional<BatchRecipe> ParseRecipe(const Context& context, const VariantsArgs& args,
                                        platform::CodePage page);
 
-// The names of the run, from the operands or the list, in their order.
-// False, with the message said, when a list cannot be read (Ctrl-C while it
-// is read among the causes).
-bool GatherNames(const Context& context, const VariantsArgs& args, NameStore& names);
-
 // The run over names of the given shard on jobs workers (at most one per
-// name); its exit status.
-int WriteVariants(const Context& context, const VariantsArgs& args, const NameStore& names,
+// name), names opened (RunNames::Open) and read again for each pass; its
+// exit status.
+int WriteVariants(const Context& context, const VariantsArgs& args, RunNames& names,
                   const Shard& shard, std::uint32_t jobs, const BatchRecipe& recipe);
 
 }  // namespace dusk::cli
