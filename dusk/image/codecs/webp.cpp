@@ -9,6 +9,7 @@
 #include <webp/demux.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #endif
@@ -162,21 +163,69 @@ std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::siz
 
 // A Pixel32 in memory is B, G, R, A bytes on a little-endian machine and
 // A, R, G, B on a big-endian one.
-std::uint8_t* DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
-                             std::size_t bytes, int stride) {
-  auto* out = reinterpret_cast<std::uint8_t*>(pixels);
-  if constexpr (std::endian::native == std::endian::little) {
-    return WebPDecodeBGRAInto(data, size, out, bytes, stride);
-  } else {
-    return WebPDecodeARGBInto(data, size, out, bytes, stride);
-  }
-}
+constexpr WEBP_CSP_MODE kPixelOrder =
+    std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
 
 // Load's pixel: the straight-alpha pixel drawn over black, alpha byte 0.
 Pixel32 OverBlack(Pixel32 p) {
   const std::uint32_t a = p >> 24;
   const auto blend = [a](std::uint32_t c) { return (c * a + 127) / 255; };
   return blend(p >> 16 & 0xFF) << 16 | blend(p >> 8 & 0xFF) << 8 | blend(p & 0xFF);
+}
+
+// Straight-alpha words into Load's, in place. The header's alpha flag is
+// only a hint (a lossless stream may say none and still carry it), so each
+// pixel is looked at; a run of opaque ones, the usual case, only loses its
+// alpha byte, in a loop the compiler vectorises.
+void ToLoadPixels(Pixel32* p, std::size_t count) {
+  constexpr std::size_t kRun = 64;
+  for (std::size_t at = 0; at < count; at += kRun) {
+    Pixel32* const run = p + at;
+    const std::size_t n = std::min(kRun, count - at);
+    Pixel32 all = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) all &= run[i];
+    if (all >= 0xFF000000u) {
+      for (std::size_t i = 0; i < n; ++i) run[i] &= 0x00FFFFFFu;
+      continue;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      run[i] = run[i] >= 0xFF000000u ? run[i] & 0x00FFFFFFu : OverBlack(run[i]);
+    }
+  }
+}
+
+struct IncrementalDelete {
+  void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
+};
+
+// The file fed to libwebp's incremental decoder a slice at a time, so that
+// the rows each slice completes are turned into Load's words while they are
+// still in the cache, rather than in a second pass over the whole picture.
+// The same decoder as WebPDecode's, so the same pixels; kDecoded only when
+// the whole file decodes and every row is there.
+RegionResult DecodeIntoRows(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
+                            int width, int height) {
+  constexpr std::size_t kSlice = 32 * 1024;
+  const std::size_t stride = std::size_t{4} * static_cast<std::size_t>(width);
+  std::unique_ptr<WebPIDecoder, IncrementalDelete> decoder(
+      WebPINewRGB(kPixelOrder, reinterpret_cast<std::uint8_t*>(pixels),
+                  stride * static_cast<std::size_t>(height), static_cast<int>(stride)));
+  if (!decoder) return RegionResult::kNoMemory;
+  int done = 0;
+  VP8StatusCode status = VP8_STATUS_SUSPENDED;
+  for (std::size_t fed = 0; fed < size && status == VP8_STATUS_SUSPENDED;) {
+    fed = size - fed > kSlice ? fed + kSlice : size;
+    status = WebPIUpdate(decoder.get(), data, fed);
+    int rows = 0;
+    if (WebPIDecGetRGB(decoder.get(), &rows, nullptr, nullptr, nullptr) == nullptr) rows = done;
+    rows = std::clamp(rows, done, height);
+    ToLoadPixels(pixels + static_cast<std::size_t>(done) * static_cast<std::size_t>(width),
+                 static_cast<std::size_t>(rows - done) * static_cast<std::size_t>(width));
+    done = rows;
+  }
+  if (status == VP8_STATUS_OUT_OF_MEMORY) return RegionResult::kNoMemory;
+  return status == VP8_STATUS_OK && done == height ? RegionResult::kDecoded
+                                                   : RegionResult::kDamaged;
 }
 
 // A still picture straight into the surface's pixels; an animation goes the
@@ -193,19 +242,7 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
   if (features.has_animation) return RegionResult::kWhole;
   Pixel32* const pixels = target(features.width, features.height);
   if (pixels == nullptr) return RegionResult::kNoMemory;
-  const std::size_t count =
-      static_cast<std::size_t>(features.width) * static_cast<std::size_t>(features.height);
-  if (DecodeAsPixels(data, size, pixels, count * 4, features.width * 4) == nullptr) {
-    return RegionResult::kDamaged;
-  }
-  // The header's alpha flag is only a hint (a lossless stream may say none
-  // and still carry it), so each pixel is looked at; opaque ones need no
-  // blend.
-  for (std::size_t i = 0; i < count; ++i) {
-    const Pixel32 p = pixels[i];
-    pixels[i] = p >= 0xFF000000u ? p & 0x00FFFFFFu : OverBlack(p);
-  }
-  return RegionResult::kDecoded;
+  return DecodeIntoRows(data, size, pixels, features.width, features.height);
 }
 
 struct PictureFree {
