@@ -1,14 +1,21 @@
 // Decoding into a 32-bit section: bitmaps copied (24 bits) or drawn through
 // the renderer (8 bits, 16 bits), and the example JPEG and PNG through the
 // picture loader, beside a plain copy of the same number of pixel bytes.
-// Then Surface::Load of large JPEG, PNG and (lossy) WebP files side by side with the
-// decoder libraries' own decode of the same files to RGBA, and with the
-// route Load took before it decoded into the surface (the picture drawn
-// into a bitmap, then copied).
+// Then Surface::Load of large JPEG (YCbCr and Adobe CMYK), PNG and WebP
+// (lossy and lossless) files side by side with the decoder libraries' own
+// decode of the same files (to RGBA, to CMYK), and with the route Load took
+// before it decoded into the surface (the picture drawn into a bitmap, then
+// copied). The files stay in the temporary folder for
+// bench/decode_pillow.py, which times Pillow's decode of them.
 #include <benchmark/benchmark.h>
 
 #include <spng.h>
 #include <turbojpeg.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <webp/decode.h>
 #include <webp/encode.h>
 
@@ -167,7 +174,85 @@ Bytes EncodeWebp(const Bytes& rgba, int width, int height) {
   return file;
 }
 
-enum class Kind { kJpeg, kPng, kWebp };
+// C, M, Y, K inks of the pixels (black under the darkest channel), stored
+// inverted with an Adobe marker as Adobe's tools write them, at quality 90
+// without subsampling.
+Bytes EncodeJpegCmyk(const Bytes& rgba, int width, int height) {
+  Bytes stored(rgba.size());
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const int light = std::max({rgba[i], rgba[i + 1], rgba[i + 2]});
+    for (int c = 0; c < 3; ++c) {
+      const int ink = light == 0 ? 0 : 255 - rgba[i + c] * 255 / light;
+      stored[i + c] = static_cast<std::uint8_t>(255 - ink);
+    }
+    stored[i + 3] = static_cast<std::uint8_t>(light);  // 255 - black
+  }
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[] = {stored.data() + std::size_t(info.next_scanline) * width * 4};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&info);
+  return out;
+}
+
+Bytes EncodeWebpLossless(const Bytes& rgba, int width, int height) {
+  std::uint8_t* out = nullptr;
+  const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &out);
+  Bytes file(out, out + size);
+  WebPFree(out);
+  return file;
+}
+
+enum class Kind { kJpeg, kPng, kWebp, kJpegCmyk, kWebpLossless };
+
+const char* Extension(Kind kind) {
+  switch (kind) {
+    case Kind::kJpeg:
+      return ".jpg";
+    case Kind::kPng:
+      return ".png";
+    case Kind::kWebp:
+      return ".webp";
+    case Kind::kJpegCmyk:
+      return "-cmyk.jpg";
+    case Kind::kWebpLossless:
+      return "-lossless.webp";
+  }
+  return "";
+}
+
+Bytes Encode(Kind kind, const Bytes& rgba, int width, int height) {
+  switch (kind) {
+    case Kind::kJpeg:
+      return EncodeJpeg(rgba, width, height);
+    case Kind::kPng:
+      return EncodePng(rgba, width, height);
+    case Kind::kWebp:
+      return EncodeWebp(rgba, width, height);
+    case Kind::kJpegCmyk:
+      return EncodeJpegCmyk(rgba, width, height);
+    case Kind::kWebpLossless:
+      return EncodeWebpLossless(rgba, width, height);
+  }
+  return {};
+}
 
 // The file of one case, written once to the temporary folder for Load.
 struct BenchFile {
@@ -177,17 +262,14 @@ struct BenchFile {
 
 const BenchFile& FileOf(Kind kind, int width, int height) {
   static std::vector<std::pair<std::string, BenchFile>> made;
-  const char* extension = kind == Kind::kJpeg ? ".jpg" : kind == Kind::kPng ? ".png" : ".webp";
   const std::string name =
-      "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + extension;
+      "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + Extension(kind);
   for (auto& [key, file] : made) {
     if (key == name) return file;
   }
   const Bytes rgba = PhotoRgba(width, height);
   BenchFile file;
-  file.bytes = kind == Kind::kJpeg  ? EncodeJpeg(rgba, width, height)
-               : kind == Kind::kPng ? EncodePng(rgba, width, height)
-                                    : EncodeWebp(rgba, width, height);
+  file.bytes = Encode(kind, rgba, width, height);
   file.path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file.path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.bytes.data()),
@@ -261,11 +343,31 @@ void BM_SpngRgba8(benchmark::State& state) {
   }
 }
 
+// TurboJPEG's decode of the CMYK file to its inks alone, before any rule
+// makes them light.
+void BM_TurboJpegCmyk(benchmark::State& state) {
+  const BenchFile& file =
+      FileOf(Kind::kJpegCmyk, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    tjhandle handle = tjInitDecompress();
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    tjDecompressHeader3(handle, file.bytes.data(), file.bytes.size(), &w, &h, &subsampling,
+                        &colorspace);
+    std::unique_ptr<std::uint8_t[]> cmyk(new std::uint8_t[std::size_t(w) * h * 4]);
+    if (tjDecompress2(handle, file.bytes.data(), file.bytes.size(), cmyk.get(), w, w * 4, h,
+                      TJPF_CMYK, 0) != 0) {
+      state.SkipWithError("decode");
+    }
+    benchmark::DoNotOptimize(cmyk.get());
+    tjDestroy(handle);
+  }
+}
+
 // libwebp's own decode into a buffer it allocates, in the byte order of
 // the surface's pixels.
-void BM_WebpDecodeBgra(benchmark::State& state) {
+void BM_WebpDecodeBgra(benchmark::State& state, Kind kind) {
   const BenchFile& file =
-      FileOf(Kind::kWebp, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      FileOf(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     int w = 0, h = 0;
     std::uint8_t* bgra = WebPDecodeBGRA(file.bytes.data(), file.bytes.size(), &w, &h);
@@ -278,6 +380,12 @@ void BM_WebpDecodeBgra(benchmark::State& state) {
 void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, Kind::kJpeg); }
 void BM_LoadPng(benchmark::State& state) { BM_Load(state, Kind::kPng); }
 void BM_LoadWebp(benchmark::State& state) { BM_Load(state, Kind::kWebp); }
+void BM_LoadJpegCmyk(benchmark::State& state) { BM_Load(state, Kind::kJpegCmyk); }
+void BM_LoadWebpLossless(benchmark::State& state) { BM_Load(state, Kind::kWebpLossless); }
+void BM_WebpDecodeBgraLossy(benchmark::State& state) { BM_WebpDecodeBgra(state, Kind::kWebp); }
+void BM_WebpDecodeBgraLossless(benchmark::State& state) {
+  BM_WebpDecodeBgra(state, Kind::kWebpLossless);
+}
 void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, Kind::kJpeg); }
 void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, Kind::kPng); }
 
@@ -291,8 +399,12 @@ BENCHMARK(BM_OldRouteJpeg)->Apply(Sizes);
 BENCHMARK(BM_SpngRgba8)->Apply(Sizes);
 BENCHMARK(BM_LoadPng)->Apply(Sizes);
 BENCHMARK(BM_OldRoutePng)->Apply(Sizes);
-BENCHMARK(BM_WebpDecodeBgra)->Apply(Sizes);
+BENCHMARK(BM_TurboJpegCmyk)->Apply(Sizes);
+BENCHMARK(BM_LoadJpegCmyk)->Apply(Sizes);
+BENCHMARK(BM_WebpDecodeBgraLossy)->Apply(Sizes);
 BENCHMARK(BM_LoadWebp)->Apply(Sizes);
+BENCHMARK(BM_WebpDecodeBgraLossless)->Apply(Sizes);
+BENCHMARK(BM_LoadWebpLossless)->Apply(Sizes);
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

@@ -38,8 +38,7 @@ OutputFormat FormatOf(const std::string& format) {
        {OutputFormat::kBmp, OutputFormat::kPng, OutputFormat::kKbi, OutputFormat::kWebp}) {
     if (format == ExtensionOf(f)) return f;
   }
-  throw py::value_error("format is \"bmp\", \"png\", \"kbi\" or \"webp\", not \"" + format +
-                        "\"");
+  throw py::value_error("format is \"bmp\", \"png\", \"kbi\" or \"webp\", not \"" + format + "\"");
 }
 
 BatchRecipe RecipeOf(std::pair<std::int32_t, std::int32_t> canvas, bool fit,

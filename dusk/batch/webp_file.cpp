@@ -24,9 +24,11 @@ std::int32_t WriteWebpRgba(std::string_view fileName, std::int32_t width, std::i
     return Code(SaveResult::kNoMemory);
   }
   const std::size_t stride = std::size_t{4} * static_cast<std::size_t>(width);
-  const auto rgba = platform::TryAllocArray<std::uint8_t>(stride * static_cast<std::size_t>(height));
+  const auto rgba =
+      platform::TryAllocArray<std::uint8_t>(stride * static_cast<std::size_t>(height));
   if (!rgba) return Code(SaveResult::kNoMemory);
-  for (std::int32_t y = 0; y < height; ++y) row(y, rgba.get() + stride * static_cast<std::size_t>(y));
+  for (std::int32_t y = 0; y < height; ++y)
+    row(y, rgba.get() + stride * static_cast<std::size_t>(y));
   const platform::WebpEncoding encoding{quality < 0, quality < 0 ? 100 : quality};
   std::vector<std::uint8_t> file;
   if (!platform::EncodeWebp(rgba.get(), width, height, encoding, file) ||

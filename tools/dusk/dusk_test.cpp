@@ -297,10 +297,12 @@ TEST_F(DuskCommandTest, WebpVariantsHoldTheBitmapVariantsPixels) {
     const char* args;
     const char* message;
   } refusals[] = {
-      {"--format webp --webp-quality 101", "--webp-quality: expected a whole number from 0 to "
-                                           "100, not '101'\n"},
-      {"--format webp --webp-quality -1", "--webp-quality: expected a whole number from 0 to "
-                                          "100, not '-1'\n"},
+      {"--format webp --webp-quality 101",
+       "--webp-quality: expected a whole number from 0 to "
+       "100, not '101'\n"},
+      {"--format webp --webp-quality -1",
+       "--webp-quality: expected a whole number from 0 to "
+       "100, not '-1'\n"},
       {"--format png --webp-quality 50", "--webp-quality needs --format webp\n"},
       {"--format webp --png-level 3", "--png-level needs --format png\n"},
       {"--format webp --canvas 16384x100",

@@ -129,10 +129,14 @@ class Reader {
     bool (Reader::*read)(const toml::node&, RecipeFile&);
   };
   static constexpr Key kKeys[] = {
-      {"canvas", &Reader::Canvas},          {"place", &Reader::Place},
-      {"variant", &Reader::Variants},       {"format", &Reader::Format},
-      {"png-level", &Reader::PngLevel},     {"suffix-template", &Reader::SuffixTemplate},
-      {"ascii-names", &Reader::AsciiNames}, {"picture-limit", &Reader::PictureLimit},
+      {"canvas", &Reader::Canvas},
+      {"place", &Reader::Place},
+      {"variant", &Reader::Variants},
+      {"format", &Reader::Format},
+      {"png-level", &Reader::PngLevel},
+      {"suffix-template", &Reader::SuffixTemplate},
+      {"ascii-names", &Reader::AsciiNames},
+      {"picture-limit", &Reader::PictureLimit},
       {"webp-quality", &Reader::WebpQuality},
   };
 

@@ -129,7 +129,8 @@ TEST(JpegInksTest, EveryRouteGivesTheRuleOfTheDecodedInks) {
     const Bytes reference = LightOf(platform::testing::DecodeJpegInks(file), inverted);
     const Rect whole{0, 0, kWidth, kHeight};
 
-    std::unique_ptr<platform::Picture> picture = platform::Picture::Decode(file.data(), file.size());
+    std::unique_ptr<platform::Picture> picture =
+        platform::Picture::Decode(file.data(), file.size());
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->Width(), kWidth);
     ASSERT_EQ(picture->Height(), kHeight);
@@ -151,7 +152,8 @@ TEST(JpegInksTest, EveryRouteGivesTheRuleOfTheDecodedInks) {
       continue;
     }
     ASSERT_EQ(result, codecs::RegionResult::kDecoded);
-    const std::size_t count = std::size_t(region.right - region.left) * (region.bottom - region.top);
+    const std::size_t count =
+        std::size_t(region.right - region.left) * (region.bottom - region.top);
     EXPECT_EQ(std::vector<Pixel32>(out.pixels.get(), out.pixels.get() + count),
               Words(reference, kWidth, region));
   }
@@ -166,7 +168,8 @@ TEST(JpegInksTest, CmykComesBackNearTheInksWritten) {
     SCOPED_TRACE(adobe ? "Adobe" : "plain");
     const Bytes file = platform::testing::EncodeJpegInks(Stored(inks, adobe), kWidth, kHeight,
                                                          JpegInks{JCS_CMYK, adobe, false});
-    std::unique_ptr<platform::Picture> picture = platform::Picture::Decode(file.data(), file.size());
+    std::unique_ptr<platform::Picture> picture =
+        platform::Picture::Decode(file.data(), file.size());
     ASSERT_NE(picture, nullptr);
     int worst = 0;
     for (std::size_t i = 0; i < written.size(); ++i) {

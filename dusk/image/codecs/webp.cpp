@@ -202,10 +202,12 @@ struct IncrementalDelete {
 // the rows each slice completes are turned into Load's words while they are
 // still in the cache, rather than in a second pass over the whole picture.
 // The same decoder as WebPDecode's, so the same pixels; kDecoded only when
-// the whole file decodes and every row is there.
-RegionResult DecodeIntoRows(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
-                            int width, int height) {
-  constexpr std::size_t kSlice = 32 * 1024;
+// the whole file decodes and every row is there. A lossless stream goes in
+// one slice: its decoder, stopped short, decodes again from its last saved
+// row, which costs more than the second pass saves.
+RegionResult DecodeIntoRows(const std::uint8_t* data, std::size_t size, Pixel32* pixels, int width,
+                            int height, bool lossless) {
+  const std::size_t slice = lossless ? size : 32 * 1024;
   const std::size_t stride = std::size_t{4} * static_cast<std::size_t>(width);
   std::unique_ptr<WebPIDecoder, IncrementalDelete> decoder(
       WebPINewRGB(kPixelOrder, reinterpret_cast<std::uint8_t*>(pixels),
@@ -214,7 +216,7 @@ RegionResult DecodeIntoRows(const std::uint8_t* data, std::size_t size, Pixel32*
   int done = 0;
   VP8StatusCode status = VP8_STATUS_SUSPENDED;
   for (std::size_t fed = 0; fed < size && status == VP8_STATUS_SUSPENDED;) {
-    fed = size - fed > kSlice ? fed + kSlice : size;
+    fed = size - fed > slice ? fed + slice : size;
     status = WebPIUpdate(decoder.get(), data, fed);
     int rows = 0;
     if (WebPIDecGetRGB(decoder.get(), &rows, nullptr, nullptr, nullptr) == nullptr) rows = done;
@@ -242,7 +244,9 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
   if (features.has_animation) return RegionResult::kWhole;
   Pixel32* const pixels = target(features.width, features.height);
   if (pixels == nullptr) return RegionResult::kNoMemory;
-  return DecodeIntoRows(data, size, pixels, features.width, features.height);
+  constexpr int kLossless = 2;  // WebPBitstreamFeatures::format
+  return DecodeIntoRows(data, size, pixels, features.width, features.height,
+                        features.format == kLossless);
 }
 
 struct PictureFree {
