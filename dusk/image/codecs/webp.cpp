@@ -161,11 +161,6 @@ std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::siz
   return picture;
 }
 
-// A Pixel32 in memory is B, G, R, A bytes on a little-endian machine and
-// A, R, G, B on a big-endian one.
-constexpr WEBP_CSP_MODE kPixelOrder =
-    std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
-
 // Load's pixel: the straight-alpha pixel drawn over black, alpha byte 0.
 Pixel32 OverBlack(Pixel32 p) {
   const std::uint32_t a = p >> 24;
@@ -194,40 +189,18 @@ void ToLoadPixels(Pixel32* p, std::size_t count) {
   }
 }
 
-struct IncrementalDelete {
-  void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
-};
-
-// The file fed to libwebp's incremental decoder a slice at a time, so that
-// the rows each slice completes are turned into Load's words while they are
-// still in the cache, rather than in a second pass over the whole picture.
-// The same decoder as WebPDecode's, so the same pixels; kDecoded only when
-// the whole file decodes and every row is there. A lossless stream goes in
-// one slice: its decoder, stopped short, decodes again from its last saved
-// row, which costs more than the second pass saves.
-RegionResult DecodeIntoRows(const std::uint8_t* data, std::size_t size, Pixel32* pixels, int width,
-                            int height, bool lossless) {
-  const std::size_t slice = lossless ? size : 32 * 1024;
-  const std::size_t stride = std::size_t{4} * static_cast<std::size_t>(width);
-  std::unique_ptr<WebPIDecoder, IncrementalDelete> decoder(
-      WebPINewRGB(kPixelOrder, reinterpret_cast<std::uint8_t*>(pixels),
-                  stride * static_cast<std::size_t>(height), static_cast<int>(stride)));
-  if (!decoder) return RegionResult::kNoMemory;
-  int done = 0;
-  VP8StatusCode status = VP8_STATUS_SUSPENDED;
-  for (std::size_t fed = 0; fed < size && status == VP8_STATUS_SUSPENDED;) {
-    fed = size - fed > slice ? fed + slice : size;
-    status = WebPIUpdate(decoder.get(), data, fed);
-    int rows = 0;
-    if (WebPIDecGetRGB(decoder.get(), &rows, nullptr, nullptr, nullptr) == nullptr) rows = done;
-    rows = std::clamp(rows, done, height);
-    ToLoadPixels(pixels + static_cast<std::size_t>(done) * static_cast<std::size_t>(width),
-                 static_cast<std::size_t>(rows - done) * static_cast<std::size_t>(width));
-    done = rows;
+// libwebp's one-shot decode, the one the picture loader runs (its
+// incremental decoder takes some cut lossy streams that this one refuses). A
+// Pixel32 in memory is B, G, R, A bytes on a little-endian machine and A,
+// R, G, B on a big-endian one.
+std::uint8_t* DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
+                             std::size_t bytes, int stride) {
+  auto* out = reinterpret_cast<std::uint8_t*>(pixels);
+  if constexpr (std::endian::native == std::endian::little) {
+    return WebPDecodeBGRAInto(data, size, out, bytes, stride);
+  } else {
+    return WebPDecodeARGBInto(data, size, out, bytes, stride);
   }
-  if (status == VP8_STATUS_OUT_OF_MEMORY) return RegionResult::kNoMemory;
-  return status == VP8_STATUS_OK && done == height ? RegionResult::kDecoded
-                                                   : RegionResult::kDamaged;
 }
 
 // A still picture straight into the surface's pixels; an animation goes the
@@ -244,9 +217,13 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
   if (features.has_animation) return RegionResult::kWhole;
   Pixel32* const pixels = target(features.width, features.height);
   if (pixels == nullptr) return RegionResult::kNoMemory;
-  constexpr int kLossless = 2;  // WebPBitstreamFeatures::format
-  return DecodeIntoRows(data, size, pixels, features.width, features.height,
-                        features.format == kLossless);
+  const std::size_t count =
+      static_cast<std::size_t>(features.width) * static_cast<std::size_t>(features.height);
+  if (DecodeAsPixels(data, size, pixels, count * 4, features.width * 4) == nullptr) {
+    return RegionResult::kDamaged;
+  }
+  ToLoadPixels(pixels, count);
+  return RegionResult::kDecoded;
 }
 
 struct PictureFree {
