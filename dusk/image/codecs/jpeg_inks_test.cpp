@@ -179,6 +179,65 @@ TEST(JpegInksTest, CmykComesBackNearTheInksWritten) {
   }
 }
 
+// The offset of the first marker FF m after the file's start.
+std::size_t MarkerAt(const Bytes& file, std::uint8_t m) {
+  for (std::size_t i = 2; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == m) return i;
+  }
+  ADD_FAILURE() << "no marker " << int(m);
+  return 0;
+}
+
+Bytes Inserted(Bytes file, std::size_t at, const Bytes& segment) {
+  file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
+  return file;
+}
+
+// An APP14 marker of the given length field, "Adobe" and then zeros (version
+// 0, flags 0, transform 0: no colour transform).
+Bytes Adobe(std::uint8_t length) {
+  Bytes segment(2 + std::size_t{length}, 0);
+  const std::uint8_t head[] = {0xFF, 0xEE, 0, length, 'A', 'd', 'o', 'b', 'e'};
+  std::copy(std::begin(head), std::end(head), segment.begin());
+  return segment;
+}
+
+// Whether the inks are inverted is told by an Adobe marker anywhere before
+// the scan, as libjpeg reads it: after the frame header too, but not one too
+// short for Adobe's fields. Every route must agree with the reference.
+TEST(JpegInksTest, TheAdobeMarkerCountsWhereLibjpegReadsIt) {
+  const Bytes inks = Inks(kWidth, kHeight);
+  const Bytes plain =
+      platform::testing::EncodeJpegInks(inks, kWidth, kHeight, JpegInks{JCS_CMYK, false, false});
+  const std::size_t scan = MarkerAt(plain, 0xDA);
+  const struct {
+    const char* name;
+    Bytes file;
+    bool inverted;
+    const char* form;
+  } cases[] = {
+      {"after the frame header", Inserted(plain, scan, Adobe(14)), true, "inverted CMYK"},
+      {"before the frame header", Inserted(plain, 2, Adobe(14)), true, "inverted CMYK"},
+      {"too short", Inserted(plain, scan, Adobe(13)), false, "CMYK"},
+  };
+  const Rect region{0, 3, 50, 20};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes reference = LightOf(platform::testing::DecodeJpegInks(c.file), c.inverted);
+    std::unique_ptr<platform::Picture> picture =
+        platform::Picture::Decode(c.file.data(), c.file.size());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Bytes(picture->Rgba(), picture->Rgba() + reference.size()), reference);
+    codecs::RegionPixels out;
+    ASSERT_EQ(codecs::kJpegKind.decodeRegion(c.file.data(), c.file.size(), region, out),
+              codecs::RegionResult::kDecoded);
+    const std::size_t count = std::size_t(region.right) * (region.bottom - region.top);
+    EXPECT_EQ(std::vector<Pixel32>(out.pixels.get(), out.pixels.get() + count),
+              Words(reference, kWidth, region));
+    EXPECT_EQ(ProbePicture(Write("adobe.jpg", c.file)).form, c.form);
+  }
+}
+
 // A three-component file with an Adobe marker is RGB or YCbCr as before,
 // and gray stays gray: the inks' rule touches four components only.
 TEST(JpegInksTest, GrayAndRgbAreUnchanged) {
@@ -203,15 +262,6 @@ TEST(JpegInksTest, GrayAndRgbAreUnchanged) {
               platform::testing::DecodeJpegRgba(c.file, 24, 16));
     EXPECT_EQ(ProbePicture(Write("plain.jpg", c.file)).form, "");
   }
-}
-
-// The offset of the first marker FF m after the file's start.
-std::size_t MarkerAt(const Bytes& file, std::uint8_t m) {
-  for (std::size_t i = 2; i + 1 < file.size(); ++i) {
-    if (file[i] == 0xFF && file[i + 1] == m) return i;
-  }
-  ADD_FAILURE() << "no marker " << int(m);
-  return 0;
 }
 
 // The frame header's height and width set to 60000 x 60000, within what
