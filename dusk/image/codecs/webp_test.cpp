@@ -217,7 +217,8 @@ TEST_F(WebpTest, LargeFilesLoadAsLibwebpDecodesThem) {
     SCOPED_TRACE(alpha ? "with alpha" : "opaque");
     std::uint8_t* out = nullptr;
     const std::vector<Pixel32> noise = Noise(kW, kH, alpha);
-    const Bytes lossy = Owned(out, WebPEncodeBGRA(AsBgra(noise), kW, kH, kW * 4, 95, &out));
+    const std::size_t size = WebPEncodeBGRA(AsBgra(noise), kW, kH, kW * 4, 95, &out);
+    const Bytes lossy = Owned(out, size);
     ASSERT_GT(lossy.size(), 4 * kCut);
     std::vector<Pixel32> overBlack;
     for (Pixel32 p : Reference(lossy)) overBlack.push_back(OverBlack(p));
