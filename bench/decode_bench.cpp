@@ -1,17 +1,24 @@
 // Decoding into a 32-bit section: bitmaps copied (24 bits) or drawn through
 // the renderer (8 bits, 16 bits), and the example JPEG and PNG through the
 // picture loader, beside a plain copy of the same number of pixel bytes.
-// Then Surface::Load of large JPEG, PNG and (lossy) WebP files side by side with the
-// decoder libraries' own decode of the same files to RGBA, and with the
-// route Load took before it decoded into the surface (the picture drawn
-// into a bitmap, then copied). A lossy AVIF file loads beside libavif's own
-// decode and conversion (the floor) and, where the build found it,
-// libvips's decode of the same bytes (through libheif).
+// Then Surface::Load of large JPEG (YCbCr and Adobe CMYK), PNG and WebP
+// (lossy and lossless) files side by side with the decoder libraries' own
+// decode of the same files (to RGBA, to CMYK), and with the route Load took
+// before it decoded into the surface (the picture drawn into a bitmap, then
+// copied). A lossy AVIF file loads beside libavif's own decode and
+// conversion (the floor) and, where the build found it, libvips's decode of
+// the same bytes (through libheif). The files stay in the temporary folder
+// for bench/decode_pillow.py, which times Pillow's decode of them.
 #include <benchmark/benchmark.h>
 
 #include <avif/avif.h>
 #include <spng.h>
 #include <turbojpeg.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <webp/decode.h>
 #include <webp/encode.h>
 #ifdef DUSK_BENCH_HAS_VIPS
@@ -198,7 +205,89 @@ Bytes EncodeAvif(const Bytes& rgba, int width, int height) {
   return file;
 }
 
-enum class Kind { kJpeg, kPng, kWebp, kAvif };
+// C, M, Y, K inks of the pixels (black under the darkest channel), stored
+// inverted with an Adobe marker as Adobe's tools write them, at quality 90
+// without subsampling.
+Bytes EncodeJpegCmyk(const Bytes& rgba, int width, int height) {
+  Bytes stored(rgba.size());
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const int light = std::max({rgba[i], rgba[i + 1], rgba[i + 2]});
+    for (int c = 0; c < 3; ++c) {
+      const int ink = light == 0 ? 0 : 255 - rgba[i + c] * 255 / light;
+      stored[i + c] = static_cast<std::uint8_t>(255 - ink);
+    }
+    stored[i + 3] = static_cast<std::uint8_t>(light);  // 255 - black
+  }
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[] = {stored.data() + std::size_t(info.next_scanline) * width * 4};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&info);
+  return out;
+}
+
+Bytes EncodeWebpLossless(const Bytes& rgba, int width, int height) {
+  std::uint8_t* out = nullptr;
+  const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &out);
+  Bytes file(out, out + size);
+  WebPFree(out);
+  return file;
+}
+
+enum class Kind { kJpeg, kPng, kWebp, kAvif, kJpegCmyk, kWebpLossless };
+
+const char* Extension(Kind kind) {
+  switch (kind) {
+    case Kind::kJpeg:
+      return ".jpg";
+    case Kind::kPng:
+      return ".png";
+    case Kind::kWebp:
+      return ".webp";
+    case Kind::kAvif:
+      return ".avif";
+    case Kind::kJpegCmyk:
+      return "-cmyk.jpg";
+    case Kind::kWebpLossless:
+      return "-lossless.webp";
+  }
+  return "";
+}
+
+Bytes Encode(Kind kind, const Bytes& rgba, int width, int height) {
+  switch (kind) {
+    case Kind::kJpeg:
+      return EncodeJpeg(rgba, width, height);
+    case Kind::kPng:
+      return EncodePng(rgba, width, height);
+    case Kind::kWebp:
+      return EncodeWebp(rgba, width, height);
+    case Kind::kAvif:
+      return EncodeAvif(rgba, width, height);
+    case Kind::kJpegCmyk:
+      return EncodeJpegCmyk(rgba, width, height);
+    case Kind::kWebpLossless:
+      return EncodeWebpLossless(rgba, width, height);
+  }
+  return {};
+}
 
 // The file of one case, written once to the temporary folder for Load.
 struct BenchFile {
@@ -208,18 +297,14 @@ struct BenchFile {
 
 const BenchFile& FileOf(Kind kind, int width, int height) {
   static std::vector<std::pair<std::string, BenchFile>> made;
-  constexpr const char* kExtensions[] = {".jpg", ".png", ".webp", ".avif"};
-  const char* extension = kExtensions[static_cast<int>(kind)];
   const std::string name =
-      "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + extension;
+      "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + Extension(kind);
   for (auto& [key, file] : made) {
     if (key == name) return file;
   }
   const Bytes rgba = PhotoRgba(width, height);
   BenchFile file;
-  constexpr Bytes (*kEncoders[])(const Bytes&, int, int) = {EncodeJpeg, EncodePng, EncodeWebp,
-                                                            EncodeAvif};
-  file.bytes = kEncoders[static_cast<int>(kind)](rgba, width, height);
+  file.bytes = Encode(kind, rgba, width, height);
   file.path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file.path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.bytes.data()),
@@ -293,11 +378,31 @@ void BM_SpngRgba8(benchmark::State& state) {
   }
 }
 
+// TurboJPEG's decode of the CMYK file to its inks alone, before any rule
+// makes them light.
+void BM_TurboJpegCmyk(benchmark::State& state) {
+  const BenchFile& file =
+      FileOf(Kind::kJpegCmyk, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    tjhandle handle = tjInitDecompress();
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    tjDecompressHeader3(handle, file.bytes.data(), file.bytes.size(), &w, &h, &subsampling,
+                        &colorspace);
+    std::unique_ptr<std::uint8_t[]> cmyk(new std::uint8_t[std::size_t(w) * h * 4]);
+    if (tjDecompress2(handle, file.bytes.data(), file.bytes.size(), cmyk.get(), w, w * 4, h,
+                      TJPF_CMYK, 0) != 0) {
+      state.SkipWithError("decode");
+    }
+    benchmark::DoNotOptimize(cmyk.get());
+    tjDestroy(handle);
+  }
+}
+
 // libwebp's own decode into a buffer it allocates, in the byte order of
 // the surface's pixels.
-void BM_WebpDecodeBgra(benchmark::State& state) {
+void BM_WebpDecodeBgra(benchmark::State& state, Kind kind) {
   const BenchFile& file =
-      FileOf(Kind::kWebp, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      FileOf(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     int w = 0, h = 0;
     std::uint8_t* bgra = WebPDecodeBGRA(file.bytes.data(), file.bytes.size(), &w, &h);
@@ -358,6 +463,12 @@ void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, Kind::kJpeg); }
 void BM_LoadPng(benchmark::State& state) { BM_Load(state, Kind::kPng); }
 void BM_LoadWebp(benchmark::State& state) { BM_Load(state, Kind::kWebp); }
 void BM_LoadAvif(benchmark::State& state) { BM_Load(state, Kind::kAvif); }
+void BM_LoadJpegCmyk(benchmark::State& state) { BM_Load(state, Kind::kJpegCmyk); }
+void BM_LoadWebpLossless(benchmark::State& state) { BM_Load(state, Kind::kWebpLossless); }
+void BM_WebpDecodeBgraLossy(benchmark::State& state) { BM_WebpDecodeBgra(state, Kind::kWebp); }
+void BM_WebpDecodeBgraLossless(benchmark::State& state) {
+  BM_WebpDecodeBgra(state, Kind::kWebpLossless);
+}
 void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, Kind::kJpeg); }
 void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, Kind::kPng); }
 
@@ -371,10 +482,14 @@ BENCHMARK(BM_OldRouteJpeg)->Apply(Sizes);
 BENCHMARK(BM_SpngRgba8)->Apply(Sizes);
 BENCHMARK(BM_LoadPng)->Apply(Sizes);
 BENCHMARK(BM_OldRoutePng)->Apply(Sizes);
-BENCHMARK(BM_WebpDecodeBgra)->Apply(Sizes);
+BENCHMARK(BM_TurboJpegCmyk)->Apply(Sizes);
+BENCHMARK(BM_LoadJpegCmyk)->Apply(Sizes);
+BENCHMARK(BM_WebpDecodeBgraLossy)->Apply(Sizes);
 BENCHMARK(BM_LoadWebp)->Apply(Sizes);
 BENCHMARK(BM_AvifDecodeBgra)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadAvif)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebpDecodeBgraLossless)->Apply(Sizes);
+BENCHMARK(BM_LoadWebpLossless)->Apply(Sizes);
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

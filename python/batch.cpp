@@ -35,10 +35,11 @@ Placement PlacementOf(const std::string& place) {
 }
 
 OutputFormat FormatOf(const std::string& format) {
-  for (OutputFormat f : {OutputFormat::kBmp, OutputFormat::kPng, OutputFormat::kKbi}) {
+  for (OutputFormat f :
+       {OutputFormat::kBmp, OutputFormat::kPng, OutputFormat::kKbi, OutputFormat::kWebp}) {
     if (format == ExtensionOf(f)) return f;
   }
-  throw py::value_error("format is \"bmp\", \"png\" or \"kbi\", not \"" + format + "\"");
+  throw py::value_error("format is \"bmp\", \"png\", \"kbi\" or \"webp\", not \"" + format + "\"");
 }
 
 using Canvas = std::pair<std::int32_t, std::int32_t>;

@@ -7,7 +7,7 @@
 // are compared without regard to ASCII case, and trailing dots and spaces
 // are dropped, as Windows and case-insensitive file systems resolve names.
 // Archives (".dat") and plug-ins (".spi") are read but never written, since
-// every output ends in ".bmp", ".png" or ".kbi", so they need no key.
+// every output ends in ".bmp", ".png", ".kbi" or ".webp", so they need no key.
 #pragma once
 
 #include <string>

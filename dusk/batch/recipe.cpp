@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dusk/batch/batch.h"
+#include "dusk/image/codecs/picture.h"
 
 namespace dusk {
 
@@ -12,6 +13,8 @@ std::string_view ExtensionOf(OutputFormat format) {
       return "png";
     case OutputFormat::kKbi:
       return "kbi";
+    case OutputFormat::kWebp:
+      return "webp";
     case OutputFormat::kBmp:
       break;
   }
@@ -19,6 +22,7 @@ std::string_view ExtensionOf(OutputFormat format) {
 }
 
 bool CanWrite(OutputFormat format) {
+  if (format == OutputFormat::kWebp) return platform::HasWebpEncoder();
 #ifdef _WIN32
   return format != OutputFormat::kPng;
 #else

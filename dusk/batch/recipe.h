@@ -31,6 +31,9 @@ enum class OutputFormat : std::uint8_t {
   kBmp,  ///< 24-bit bottom-up bitmap, as Surface::Save writes it.
   kPng,  ///< 8-bit RGB PNG, compressed with libdeflate (none on Windows).
   kKbi,  ///< Raw kbi, as Surface::SaveKbi writes it, every alpha 255.
+  /// Opaque WebP through the WebP kind's encoder, lossless unless the
+  /// recipe gives a quality (none where the build has no encoder).
+  kWebp,
 };
 
 /// The most a saturation takes: the picture's own colours.
@@ -44,7 +47,7 @@ struct RecipeVariant {
   /// 256 the picture's own colours, before the tint (SaturatedTint).
   std::uint32_t saturation = 0;
   /// Put after the stem, the extension included ("_昼.bmp"). It ends in
-  /// ".bmp", ".png" or ".kbi": the engine orders names by the files they
+  /// ".bmp", ".png", ".kbi" or ".webp": the engine orders names by the files they
   /// read and write, but not by the archives and plug-ins a load reads
   /// besides, so an output must never be one of those.
   std::string suffix;
@@ -67,12 +70,16 @@ struct BatchRecipe {
   /// evening and night variants (kVariants), with suffixes in the run's
   /// code page and the format's extension (DefaultVariants).
   std::vector<RecipeVariant> variants;
+  /// -1 lossless WebP files; 0 (smallest) to 100 (best) lossy ones at that
+  /// quality.
+  std::int32_t webpQuality = -1;
 };
 
-/// "bmp", "png" or "kbi".
+/// "bmp", "png", "kbi" or "webp".
 [[nodiscard]] std::string_view ExtensionOf(OutputFormat format);
 
-/// Whether this build writes \p format: all but PNG on Windows.
+/// Whether this build writes \p format: all but PNG on Windows, WebP where
+/// the build has its encoder.
 [[nodiscard]] bool CanWrite(OutputFormat format);
 
 /// The day, evening and night variants with their suffixes in \p page's

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dusk/batch/png_file.h"
+#include "dusk/batch/webp_file.h"
 #include "dusk/surface/bmp_writer.h"
 
 namespace dusk {
@@ -70,7 +71,7 @@ void RecipePass::SetPicture(const Surface& source, Size size, std::int32_t x, st
   }
 }
 
-// Bitmap and PNG rows are tinted as they are packed, straight from the
+// Bitmap, PNG and WebP rows are tinted as they are packed, straight from the
 // canvas; only a kbi file takes the tinted surface.
 std::int32_t RecipePass::Write(std::string_view fileName, const RecipeVariant& variant,
                                const BatchRecipe& recipe) {
@@ -104,6 +105,18 @@ std::int32_t RecipePass::Write(std::string_view fileName, const RecipeVariant& v
           PackPixelsAsBgr(tinted, static_cast<std::int32_t>(n), bgr + 3 * x);
         }
       });
+    case OutputFormat::kWebp:
+      return WriteWebpRgba(fileName, width, height, recipe.webpQuality,
+                           [&](std::int32_t y, std::uint8_t* rgba) {
+                             const Pixel32* p = from + std::size_t(y) * w;
+                             for (std::size_t x = 0; x < w; ++x, rgba += 4) {
+                               const Pixel32 c = colours(p[x]);
+                               rgba[0] = static_cast<std::uint8_t>(c >> 16);
+                               rgba[1] = static_cast<std::uint8_t>(c >> 8);
+                               rgba[2] = static_cast<std::uint8_t>(c);
+                               rgba[3] = 255;
+                             }
+                           });
     case OutputFormat::kKbi:
       break;
   }

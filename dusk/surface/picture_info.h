@@ -51,8 +51,9 @@ struct PictureInfo {
   std::string archive;
   PictureKind kind = PictureKind::kUnknown;  ///< What the bytes are.
   /// A bitmap's header, depth and compression, a PNG's depth and colour type,
-  /// a WebP's "lossy", "lossless" or "animated", an AVIF's "image" or
-  /// "sequence"; empty for the other kinds.
+  /// a four-component JPEG's "CMYK", "inverted CMYK" or "YCCK", a WebP's
+  /// "lossy", "lossless" or "animated", an AVIF's "image" or "sequence";
+  /// empty for the other kinds.
   std::string form;
   std::uint32_t fileSize = 0;  ///< Content bytes, after restoring scrambled content.
   bool scrambled = false;      ///< Whether the content was scrambled on disk.

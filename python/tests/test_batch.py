@@ -100,6 +100,19 @@ def test_kbi_format(pictures):
     assert_one_each(outputs(pictures, "rocket", "kbi"), expected, read)
 
 
+def test_webp_format_is_lossless(pictures):
+    try:
+        dusk.run_variants([str(pictures / "rocket.jpg")], format="webp", canvas=(64, 32))
+    except ValueError:
+        pytest.skip("a build without the WebP encoder")
+    picture = np.asarray(dusk.load(pictures / "rocket.jpg"))[:32, :64]
+    expected = [gray_tint(picture, t) for t in TINTS]
+
+    def read(f):
+        return np.asarray(dusk.load(f))
+    assert_one_each(outputs(pictures, "rocket", "webp"), expected, read)
+
+
 def test_items_in_order_with_their_reasons(pictures):
     (pictures / "cut.png").write_bytes((pictures / "ball.png").read_bytes()[:100])
     names = [str(pictures / n) for n in ("ball.png", "gone.bmp", "cut.png")]

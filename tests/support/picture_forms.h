@@ -1,5 +1,6 @@
 // Test helpers: JPEG and PNG files of every stored form the decoders meet
-// (each JPEG subsampling, gray, progressive, restart markers; each PNG
+// (each JPEG subsampling, gray, progressive, restart markers, CMYK and YCCK
+// inks with and without an Adobe marker; each PNG
 // colour type and depth, palettes with transparency, interlacing), made
 // with libjpeg's and libspng's encoders from samples the tests choose.
 #pragma once
@@ -56,6 +57,71 @@ inline std::vector<std::uint8_t> EncodeJpegForm(const std::vector<std::uint8_t>&
   std::vector<std::uint8_t> out(buffer, buffer + size);
   std::free(buffer);
   jpeg_destroy_compress(&info);
+  return out;
+}
+
+// How EncodeJpegInks stores four components.
+struct JpegInks {
+  J_COLOR_SPACE space = JCS_CMYK;  // JCS_CMYK or JCS_YCCK
+  bool adobe = true;               // an Adobe marker (libjpeg writes one by default)
+  bool progressive = false;
+};
+
+// C, M, Y, K samples as stored, top row first, at quality 100 without
+// subsampling.
+inline std::vector<std::uint8_t> EncodeJpegInks(const std::vector<std::uint8_t>& cmyk, int width,
+                                                int height, const JpegInks& form) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, form.space);
+  jpeg_set_quality(&info, 100, TRUE);
+  for (int c = 0; c < 4; ++c) {
+    info.comp_info[c].h_samp_factor = 1;
+    info.comp_info[c].v_samp_factor = 1;
+  }
+  info.write_Adobe_marker = form.adobe ? TRUE : FALSE;
+  if (form.progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[] = {const_cast<JSAMPLE*>(cmyk.data()) +
+                       std::size_t(info.next_scanline) * width * 4};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<std::uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&info);
+  return out;
+}
+
+// The C, M, Y, K samples libjpeg decodes from a file of four components, as
+// stored (YCCK turned into CMYK); for good files only.
+inline std::vector<std::uint8_t> DecodeJpegInks(const std::vector<std::uint8_t>& jpeg) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_CMYK;
+  jpeg_start_decompress(&info);
+  std::vector<std::uint8_t> out(std::size_t(info.output_width) * info.output_height * 4);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[] = {out.data() + std::size_t(info.output_scanline) * info.output_width * 4};
+    jpeg_read_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
   return out;
 }
 

@@ -32,13 +32,13 @@ _dusk() {
           cpus=$(nproc 2>/dev/null || echo 1)
           COMPREPLY=($(compgen -W "$cpus $((cpus * 4 > 16 ? cpus * 4 : 16))" -- "$cur"))
           return ;;
-        --shard|--canvas|--variant|--png-level|--suffix-template|--sheet-height) return ;;
+        --shard|--canvas|--variant|--png-level|--webp-quality|--suffix-template|--sheet-height) return ;;
         --place) COMPREPLY=($(compgen -W "top-left center" -- "$cur")); return ;;
-        --format) COMPREPLY=($(compgen -W "bmp png kbi" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "bmp png kbi webp" -- "$cur")); return ;;
       esac
       options+=" --list -o --output --keep-folders -j --jobs --shard --lines -0 --null"
       options+=" --black-for-failures --no-clobber -q --quiet -v --verbose --recipe"
-      options+=" --canvas --place --variant --format --png-level --suffix-template --ascii-names"
+      options+=" --canvas --place --variant --format --png-level --webp-quality --suffix-template --ascii-names"
       options+=" --sheet --sheet-height --picture-limit --plugins" ;;
     convert) options+=" --compress --lossless --quality -f --force --picture-limit --plugins" ;;
     info) options+=" --json --picture-limit --plugins" ;;

@@ -270,6 +270,63 @@ TEST_F(DuskCommandTest, RecipeOptionsWriteWhatTheLibrarysStepsGive) {
   EXPECT_EQ(Err().rfind("dusk: rocket_day.png: skipped: a variant this command writes\n", 0), 0u);
 }
 
+// WebP variants, lossless by default, are the bitmap variants' pixels; a
+// lossy quality is taken, and a build without the encoder refuses the format.
+TEST_F(DuskCommandTest, WebpVariantsHoldTheBitmapVariantsPixels) {
+  const fs::path dir = scratch_.path();
+  fs::copy_file(fs::path(DUSK_SOURCE_DIR) / "examples" / "rocket.jpg", dir / "rocket.jpg");
+  if (!platform::HasWebpEncoder()) {
+    EXPECT_EQ(Run("'" DUSK_TOOL "' variants --format webp rocket.jpg"), 2);
+    EXPECT_EQ(Err(), "dusk: --format webp: this build writes no such files\n");
+    return;
+  }
+  ASSERT_EQ(Run("'" DUSK_TOOL "' variants -q --ascii-names --canvas 300x200 rocket.jpg"), 0);
+  ASSERT_EQ(Run("'" DUSK_TOOL "' variants -q --ascii-names --canvas 300x200 --format webp "
+                "rocket.jpg"),
+            0)
+      << Err();
+  for (const char* variant : {"day", "evening", "night"}) {
+    SCOPED_TRACE(variant);
+    const std::string stem = (dir / ("rocket_" + std::string(variant))).string();
+    Surface bmp, webp;
+    ASSERT_EQ(bmp.Load(stem + ".bmp"), 0);
+    ASSERT_EQ(webp.LoadWithAlpha(stem + ".webp"), 0);
+    EXPECT_EQ(ProbePicture(stem + ".webp").form, "lossless");
+    EXPECT_FALSE(ProbePicture(stem + ".webp").hasAlpha);
+    EXPECT_TRUE(Saved(webp, dir / "got.bmp") == Saved(bmp, dir / "want.bmp"));
+  }
+
+  ASSERT_EQ(Run("'" DUSK_TOOL "' variants -q --ascii-names -o lossy --format webp "
+                "--webp-quality 30 rocket.jpg"),
+            0)
+      << Err();
+  Surface lossy;
+  EXPECT_EQ(lossy.Load((dir / "lossy" / "rocket_night.webp").string()), 0);
+  EXPECT_EQ(lossy.Width(), 640);
+  EXPECT_EQ(ProbePicture((dir / "lossy" / "rocket_night.webp").string()).form, "lossy");
+
+  const struct {
+    const char* args;
+    const char* message;
+  } refusals[] = {
+      {"--format webp --webp-quality 101",
+       "--webp-quality: expected a whole number from 0 to "
+       "100, not '101'\n"},
+      {"--format webp --webp-quality -1",
+       "--webp-quality: expected a whole number from 0 to "
+       "100, not '-1'\n"},
+      {"--format png --webp-quality 50", "--webp-quality needs --format webp\n"},
+      {"--format webp --png-level 3", "--png-level needs --format png\n"},
+      {"--format webp --canvas 16384x100",
+       "--format webp: a WebP file's sides are at most 16383 pixels\n"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.args);
+    EXPECT_EQ(Run("'" DUSK_TOOL "' variants " + std::string(r.args) + " rocket.jpg"), 2);
+    EXPECT_EQ(Err(), "dusk: " + std::string(r.message));
+  }
+}
+
 // Variants of one's own: their names, multipliers and saturations, on two
 // pixels whose results are worked out by hand from the rule
 // g + ((c - g) x s >> 8), then x multiplier >> 8.
@@ -947,7 +1004,9 @@ TEST_F(DuskCommandTest, CommandLineConventions) {
       {"variants --variant w=1,2,3,1.5 a.png", "dusk: --variant: expected NAME=R,G,B"},
       {"variants --variant a=1,2,3 --variant A=4,5,6 a.png",
        "dusk: --variant: two variants named 'A'\n"},
-      {"variants --format gif a.png", "dusk: --format: expected bmp, png or kbi, not 'gif'\n"},
+      {"variants --format gif a.png",
+       "dusk: --format: expected bmp, png, kbi or webp, not 'gif'\n"},
+      {"variants --webp-quality 50 a.png", "dusk: --webp-quality needs --format webp\n"},
       {"variants --png-level 3 a.png", "dusk: --png-level needs --format png\n"},
       {"variants --format png --png-level 10 a.png",
        "dusk: --png-level: expected a whole number from 0 to 9, not '10'\n"},

@@ -114,6 +114,7 @@ class Reader {
   bool Place(const toml::node& node, RecipeFile& file);
   bool Format(const toml::node& node, RecipeFile& file);
   bool PngLevel(const toml::node& node, RecipeFile& file);
+  bool WebpQuality(const toml::node& node, RecipeFile& file);
   bool SuffixTemplate(const toml::node& node, RecipeFile& file);
   bool AsciiNames(const toml::node& node, RecipeFile& file);
   bool PictureLimit(const toml::node& node, RecipeFile& file);
@@ -128,10 +129,15 @@ class Reader {
     bool (Reader::*read)(const toml::node&, RecipeFile&);
   };
   static constexpr Key kKeys[] = {
-      {"canvas", &Reader::Canvas},          {"place", &Reader::Place},
-      {"variant", &Reader::Variants},       {"format", &Reader::Format},
-      {"png-level", &Reader::PngLevel},     {"suffix-template", &Reader::SuffixTemplate},
-      {"ascii-names", &Reader::AsciiNames}, {"picture-limit", &Reader::PictureLimit},
+      {"canvas", &Reader::Canvas},
+      {"place", &Reader::Place},
+      {"variant", &Reader::Variants},
+      {"format", &Reader::Format},
+      {"png-level", &Reader::PngLevel},
+      {"suffix-template", &Reader::SuffixTemplate},
+      {"ascii-names", &Reader::AsciiNames},
+      {"picture-limit", &Reader::PictureLimit},
+      {"webp-quality", &Reader::WebpQuality},
   };
 
   std::string_view name_;
@@ -193,8 +199,8 @@ bool Reader::Read(const toml::table& root, RecipeFile& file) {
     if (known == std::end(kKeys)) {
       return Fail(key->source(), "",
                   "unknown key " + Quoted(name) +
-                      " (keys: canvas, place, variant, format, png-level, suffix-template, "
-                      "ascii-names, picture-limit)");
+                      " (keys: canvas, place, variant, format, png-level, webp-quality, "
+                      "suffix-template, ascii-names, picture-limit)");
     }
     if (!(this->*known->read)(*node, file)) return false;
   }
@@ -223,10 +229,11 @@ bool Reader::Place(const toml::node& node, RecipeFile& file) {
 }
 
 bool Reader::Format(const toml::node& node, RecipeFile& file) {
-  const std::string* text = Text(node, "format", "bmp, png or kbi");
+  constexpr std::string_view kExpected = "bmp, png, kbi or webp";
+  const std::string* text = Text(node, "format", kExpected);
   if (text == nullptr) return false;
-  if (*text != "bmp" && *text != "png" && *text != "kbi") {
-    return Refuse(node, "format", "bmp, png or kbi", Quoted(*text));
+  if (*text != "bmp" && *text != "png" && *text != "kbi" && *text != "webp") {
+    return Refuse(node, "format", kExpected, Quoted(*text));
   }
   file.format = *text;
   return true;
@@ -236,6 +243,12 @@ bool Reader::PngLevel(const toml::node& node, RecipeFile& file) {
   const std::optional<std::int64_t> level = Whole(node, "png-level", 0, 9);
   if (level) file.pngLevel = std::to_string(*level);
   return level.has_value();
+}
+
+bool Reader::WebpQuality(const toml::node& node, RecipeFile& file) {
+  const std::optional<std::int64_t> quality = Whole(node, "webp-quality", 0, 100);
+  if (quality) file.webpQuality = std::to_string(*quality);
+  return quality.has_value();
 }
 
 bool Reader::SuffixTemplate(const toml::node& node, RecipeFile& file) {

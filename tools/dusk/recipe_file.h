@@ -26,6 +26,7 @@ struct RecipeFile {
   std::optional<std::string> place;
   std::optional<std::string> format;
   std::optional<std::string> pngLevel;
+  std::optional<std::string> webpQuality;
   std::optional<std::string> suffixTemplate;
   std::optional<bool> asciiNames;
   std::optional<std::uint64_t> pictureLimit;

@@ -50,6 +50,7 @@ void MergeRecipeFile(const RecipeFile& file, const OptionGiven& given, VariantsA
       {"--place", &RecipeFile::place, &VariantsArgs::place},
       {"--format", &RecipeFile::format, &VariantsArgs::format},
       {"--png-level", &RecipeFile::pngLevel, &VariantsArgs::pngLevel},
+      {"--webp-quality", &RecipeFile::webpQuality, &VariantsArgs::webpQuality},
       {"--suffix-template", &RecipeFile::suffixTemplate, &VariantsArgs::suffixTemplate},
   };
   for (const auto& t : texts) {

@@ -165,6 +165,7 @@ TEST_F(RecipeFileCommandTest, ARefusedFileWritesNothing) {
        "dusk: r.toml:1:9: place: expected top-left or center, not 'middle'\n"},
       // Settings that do not go together are told as the options' own are.
       {"png-level = 3\n", "--recipe r.toml", "dusk: --png-level needs --format png\n"},
+      {"webp-quality = 3\n", "--recipe r.toml", "dusk: --webp-quality needs --format webp\n"},
       {nullptr, "--recipe missing.toml",
        "dusk: missing.toml: cannot read the recipe file (No such file or directory)\n"},
       {nullptr, "--recipe folder.toml",

@@ -18,7 +18,7 @@ std::string Described(const BatchRecipe& r) {
   std::ostringstream out;
   out << r.canvas.width << "x" << r.canvas.height << (r.fit ? " fit" : "") << " place "
       << static_cast<int>(r.place) << " format " << static_cast<int>(r.format) << " level "
-      << r.pngLevel;
+      << r.pngLevel << " quality " << r.webpQuality;
   for (const RecipeVariant& v : r.variants) {
     out << " | " << v.name << " " << v.tint.red << "," << v.tint.green << "," << v.tint.blue << " s"
         << v.saturation << " " << v.suffix;
@@ -89,6 +89,11 @@ TEST(RecipeFileTest, FilesGiveTheRecipeOfTheirOptions) {
          a.variants = {"x=1,1,1"};
          a.suffixTemplate = "{stem}{variant}.{ext}";
        }},
+      {"format = 'webp'\nwebp-quality = 0\n",
+       [](VariantsArgs& a) {
+         a.format = "webp";
+         a.webpQuality = "0";
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -100,8 +105,9 @@ TEST(RecipeFileTest, FilesGiveTheRecipeOfTheirOptions) {
     VariantsArgs options;
     c.options(options);
     EXPECT_EQ(RecipeOf(merged), RecipeOf(options));
-    // Refused alike where PNG files are not written (Windows).
-    if (merged.format != "png" || CanWrite(OutputFormat::kPng)) {
+    // Refused alike where PNG or WebP files are not written (Windows).
+    if ((merged.format != "png" || CanWrite(OutputFormat::kPng)) &&
+        (merged.format != "webp" || CanWrite(OutputFormat::kWebp))) {
       EXPECT_NE(RecipeOf(merged), "refused");
     }
   }
@@ -186,7 +192,7 @@ TEST(RecipeFileTest, EveryFaultIsRefusedAtItsPlace) {
       {"s = \"\"\"\\\n\xC2\xA7\"\"\"\n", "1:1: unknown key 's'"},
       {"colour = 'red'\n",
        "1:1: unknown key 'colour' (keys: canvas, place, variant, format, png-level, "
-       "suffix-template, ascii-names, picture-limit)"},
+       "webp-quality, suffix-template, ascii-names, picture-limit)"},
       {"[canvas2]\nsize = 1\n", "1:2: unknown key 'canvas2' (keys:"},
       {"\"\\u001B[2J\" = 1\n", "1:1: unknown key '\\x1B[2J' (keys:"},
       // The first fault in the file's order, whatever the keys' order.
@@ -201,12 +207,14 @@ TEST(RecipeFileTest, EveryFaultIsRefusedAtItsPlace) {
        "1:10: canvas: expected WIDTHxHEIGHT or fit (sides 1 to 16384) without control "
        "characters, not 'fit\\x00'"},
       {"place = 'middle'\n", "1:9: place: expected top-left or center, not 'middle'"},
-      {"format = ['png']\n", "1:10: format: expected bmp, png or kbi, not an array"},
-      {"format = 'gif'\n", "1:10: format: expected bmp, png or kbi, not 'gif'"},
+      {"format = ['png']\n", "1:10: format: expected bmp, png, kbi or webp, not an array"},
       {"png-level = '6'\n", "1:13: png-level: expected a whole number from 0 to 9, not a string"},
       {"png-level = 6.0\n", "1:13: png-level: expected a whole number from 0 to 9, not a float"},
       {"png-level = 10\n", "1:13: png-level: expected a whole number from 0 to 9, not 10"},
       {"png-level = -1\n", "1:13: png-level: expected a whole number from 0 to 9, not -1"},
+      {"webp-quality = 101\n",
+       "1:16: webp-quality: expected a whole number from 0 to 100, not 101"},
+      {"format = 'gif'\n", "1:10: format: expected bmp, png, kbi or webp, not 'gif'"},
       {"suffix-template = 1\n",
        "1:19: suffix-template: expected {stem} first, {variant} once, "
        ".{ext} last and no folder separator, not an integer"},

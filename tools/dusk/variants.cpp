@@ -158,11 +158,15 @@ void AddVariants(CLI::App& app, Context& context) {
       ->type_name("NAME=R,G,B[,S]")
       ->allow_extra_args(false);
   sub->add_option("--format", args->format, "The files written (default: bmp)")
-      ->type_name("bmp|png|kbi");
+      ->type_name("bmp|png|kbi|webp");
   sub->add_option("--png-level", args->pngLevel,
                   "The compression level of PNG files, 0 to 9 as zlib counts them "
                   "(default: the encoder's, 6)")
       ->type_name("0..9");
+  sub->add_option("--webp-quality", args->webpQuality,
+                  "Lossy WebP files at this quality, 0 (smallest) to 100 (best) (default: "
+                  "lossless)")
+      ->type_name("0..100");
   sub->add_option("--suffix-template", args->suffixTemplate,
                   "The output names: {stem} first, {variant} once, .{ext} last (default: "
                   "{stem}_{variant}.{ext})")

@@ -44,8 +44,9 @@ struct VariantsArgs {
   std::string canvas;                 // WxH or "fit"
   std::string place;                  // "top-left" or "center"
   std::vector<std::string> variants;  // NAME=R,G,B[,SATURATION], replacing the defaults
-  std::string format;                 // "bmp", "png" or "kbi"
+  std::string format;                 // "bmp", "png", "kbi" or "webp"
   std::string pngLevel;
+  std::string webpQuality;  // empty: lossless
   std::string suffixTemplate;
   bool asciiNames = false;  // the defaults' labels day, evening and night
   std::string sheet;        // the contact sheet's file; empty: none

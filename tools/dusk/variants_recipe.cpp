@@ -1,5 +1,6 @@
 // The recipe options of dusk variants: each value read strictly, a bad one
 // refused with its option's name and what it takes.
+#include <algorithm>
 #include <charconv>
 
 #include "dusk/batch/batch.h"
@@ -88,23 +89,52 @@ bool ReadPlace(const Context& context, const VariantsArgs& args, BatchRecipe& re
   return true;
 }
 
+// A format's own setting, given only with that format.
+bool ForFormat(const Context& context, const BatchRecipe& recipe, const std::string& value,
+               std::string_view option, OutputFormat format) {
+  if (value.empty() || recipe.format == format) return true;
+  context.Error() << option << " needs --format " << ExtensionOf(format) << "\n";
+  return false;
+}
+
+// WebP's sides are 14 bits wide.
+constexpr std::int32_t kMaxWebpSide = 16383;
+
+bool ReadWebpQuality(const Context& context, const VariantsArgs& args, BatchRecipe& recipe) {
+  if (!ForFormat(context, recipe, args.webpQuality, "--webp-quality", OutputFormat::kWebp)) {
+    return false;
+  }
+  if (recipe.format == OutputFormat::kWebp && !recipe.fit &&
+      std::max(recipe.canvas.width, recipe.canvas.height) > kMaxWebpSide) {
+    context.Error() << "--format webp: a WebP file's sides are at most 16383 pixels\n";
+    return false;
+  }
+  if (args.webpQuality.empty()) return true;
+  const std::optional<std::uint32_t> quality = ParseWhole(args.webpQuality, 100);
+  if (!quality) {
+    return Refuse(context, "--webp-quality", "a whole number from 0 to 100", args.webpQuality);
+  }
+  recipe.webpQuality = static_cast<std::int32_t>(*quality);
+  return true;
+}
+
 bool ReadFormat(const Context& context, const VariantsArgs& args, BatchRecipe& recipe) {
   if (args.format == "png") {
     recipe.format = OutputFormat::kPng;
   } else if (args.format == "kbi") {
     recipe.format = OutputFormat::kKbi;
+  } else if (args.format == "webp") {
+    recipe.format = OutputFormat::kWebp;
   } else if (!args.format.empty() && args.format != "bmp") {
-    return Refuse(context, "--format", "bmp, png or kbi", args.format);
+    return Refuse(context, "--format", "bmp, png, kbi or webp", args.format);
   }
   if (!CanWrite(recipe.format)) {
     context.Error() << "--format " << args.format << ": this build writes no such files\n";
     return false;
   }
+  if (!ReadWebpQuality(context, args, recipe)) return false;
+  if (!ForFormat(context, recipe, args.pngLevel, "--png-level", OutputFormat::kPng)) return false;
   if (args.pngLevel.empty()) return true;
-  if (recipe.format != OutputFormat::kPng) {
-    context.Error() << "--png-level needs --format png\n";
-    return false;
-  }
   const std::optional<std::uint32_t> level = ParseWhole(args.pngLevel, 9);
   if (!level) return Refuse(context, "--png-level", "a whole number from 0 to 9", args.pngLevel);
   recipe.pngLevel = static_cast<std::int32_t>(*level);

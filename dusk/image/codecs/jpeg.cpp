@@ -22,6 +22,8 @@
 #include <limits>
 
 #include "dusk/base/alloc.h"
+#include "dusk/image/codecs/jpeg_inks.h"
+#include "dusk/image/codecs/jpeg_markers.h"
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/picture_codecs.h"
 #include "dusk/image/codecs/region_pixels.h"
@@ -31,43 +33,13 @@ namespace {
 
 using namespace std::literals;
 
-std::uint32_t Be16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
-
-// Start-of-frame markers: every 0xC0-0xCF except the tables (0xC4, 0xCC)
-// and the reserved 0xC8.
-bool IsFrameMarker(std::uint8_t m) {
-  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-}
-
-// The markers up to the first frame header; the scan's data never comes
-// before it.
 bool JpegSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
               std::int64_t* height) {
-  std::size_t at = 2;
-  while (at + 4 <= size) {
-    if (data[at] != 0xFF) return false;
-    const std::uint8_t marker = data[at + 1];
-    // Fill bytes and markers without a length.
-    if (marker == 0xFF) {
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      at += 2;
-      continue;
-    }
-    if (marker == 0xD9 || marker == 0xDA) return false;
-    const std::size_t length = Be16(data + at + 2);
-    if (length < 2) return false;
-    if (IsFrameMarker(marker)) {
-      if (length < 7 || at + 9 > size) return false;
-      *height = Be16(data + at + 5);
-      *width = Be16(data + at + 7);
-      return true;
-    }
-    at += 2 + length;
-  }
-  return false;
+  JpegMarkers markers;
+  if (!ReadJpegMarkers(data, size, false, markers)) return false;
+  *width = markers.width;
+  *height = markers.height;
+  return true;
 }
 
 #ifdef _WIN32
@@ -82,10 +54,16 @@ struct HandleClose {
 // TurboJPEG refuses some headers libjpeg reads (a subsampling or colour
 // space it cannot name); every decoder of the kind asks it first.
 bool TurboReadsHeader(void* handle, const std::uint8_t* data, std::size_t size, int* width,
-                      int* height) {
-  int subsampling = 0, colorspace = 0;
+                      int* height, int* colorspace) {
+  int subsampling = 0;
   return tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), width, height,
-                             &subsampling, &colorspace) == 0;
+                             &subsampling, colorspace) == 0;
+}
+
+// Whether a file of four components stores its inks inverted (jpeg_inks.h).
+bool InvertedInks(const std::uint8_t* data, std::size_t size) {
+  JpegMarkers markers;
+  return ReadJpegMarkers(data, size, true, markers) && markers.adobe;
 }
 
 // TurboJPEG names its failures only in text: libjpeg's JERR_OUT_OF_MEMORY
@@ -110,8 +88,8 @@ std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::siz
     cause = DecodeCause::kNoMemory;
     return nullptr;
   }
-  int width = 0, height = 0;
-  if (!TurboReadsHeader(handle.get(), data, size, &width, &height)) {
+  int width = 0, height = 0, colorspace = 0;
+  if (!TurboReadsHeader(handle.get(), data, size, &width, &height, &colorspace)) {
     cause = TurboFailure(handle.get());
     return nullptr;
   }
@@ -120,11 +98,16 @@ std::unique_ptr<platform::Picture> DecodeJpeg(const std::uint8_t* data, std::siz
   // A warning means damaged or truncated data: the picture would be partly
   // invented. Progressive files with absurd scan counts are refused too.
   const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-  if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size),
-                    platform::MutableRgba(*picture), width, width * 4, height, TJPF_RGBA,
-                    flags) != 0) {
+  const bool inks = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+  std::uint8_t* const rgba = platform::MutableRgba(*picture);
+  if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size), rgba, width, width * 4,
+                    height, inks ? TJPF_CMYK : TJPF_RGBA, flags) != 0) {
     cause = TurboFailure(handle.get());
     return nullptr;
+  }
+  if (inks) {
+    InksToRgba(rgba, static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+               InvertedInks(data, size));
   }
   return picture;
 }
@@ -156,6 +139,8 @@ struct JpegRun {
   JDIMENSION cropLeft;
   JDIMENSION cropWidth;
   bool toEnd;             // read the file on to its end marker, as tjDecompress2 does
+  bool inks;              // four components, decoded as CMYK
+  bool inverted;          // stored with an Adobe marker
   std::uint8_t* scratch;  // one decoded row of cropWidth pixels; null when rows go straight out
   Pixel32* out;           // the region's rows
 };
@@ -196,7 +181,9 @@ constexpr J_COLOR_SPACE kWordOrder =
 constexpr JDIMENSION kCropMargin = 32;
 
 void Start(JpegRun& run) {
-  run.info.out_color_space = kWordOrder;
+  run.inks = run.info.jpeg_color_space == JCS_CMYK || run.info.jpeg_color_space == JCS_YCCK;
+  run.inverted = run.info.saw_Adobe_marker != FALSE;
+  run.info.out_color_space = run.inks ? JCS_CMYK : kWordOrder;
   run.info.dct_method = JDCT_ISLOW;
   run.info.do_fancy_upsampling = TRUE;
   jpeg_start_decompress(&run.info);
@@ -236,7 +223,11 @@ void ReadRows(JpegRun& run) {
     if (read == 0) ERREXIT(&run.info, JERR_INPUT_EMPTY);
     if (y < run.shown.top) continue;
     if (run.scratch != nullptr) std::memcpy(out, run.scratch + skipped, 4 * shownWidth);
-    for (std::size_t x = 0, n = read * shownWidth; x < n; ++x) out[x] &= 0x00FFFFFFu;
+    if (run.inks) {
+      InksToWords(out, read * shownWidth, run.inverted);
+    } else {
+      for (std::size_t x = 0, n = read * shownWidth; x < n; ++x) out[x] &= 0x00FFFFFFu;
+    }
   }
   // Past the last row only the end marker remains; a warning there is damage.
   if (run.toEnd) {
@@ -303,8 +294,10 @@ RegionResult TurboHeader(const std::uint8_t* data, std::size_t size) {
   if (size > std::numeric_limits<unsigned long>::max()) return RegionResult::kDamaged;
   std::unique_ptr<void, HandleClose> handle(tjInitDecompress());
   if (!handle) return RegionResult::kNoMemory;
-  int width = 0, height = 0;
-  if (TurboReadsHeader(handle.get(), data, size, &width, &height)) return RegionResult::kDecoded;
+  int width = 0, height = 0, colorspace = 0;
+  if (TurboReadsHeader(handle.get(), data, size, &width, &height, &colorspace)) {
+    return RegionResult::kDecoded;
+  }
   return TurboRanOutOfMemory(handle.get()) ? RegionResult::kNoMemory : RegionResult::kDamaged;
 }
 
@@ -348,7 +341,7 @@ constinit const PictureKindEntry kJpegKind{PictureFormat::kJpeg,
                                            {},
                                            false,
                                            JpegSize,
-                                           nullptr,
+                                           JpegInkForm,
                                            kDecode,
                                            nullptr,
                                            kDecodeRegion,

@@ -11,6 +11,11 @@
 // before their pixels are allocated; a picture whose pixels, or the
 // decoding library's own memory, could not be had kNoMemory.
 //
+// JPEG: gray, YCbCr or RGB; a CMYK or YCCK file (libjpeg turns YCCK into
+// CMYK) becomes RGB by InkToLight (codecs/cmyk.h) of its inks, where a file
+// with an Adobe marker stores each ink inverted (255 - ink, as Adobe's tools
+// write it) and a file without one stores the ink itself.
+//
 // PNG: the transparency chunk applies; no gamma correction. GIF: the picture
 // is the logical screen; pixels the first frame does not cover, and its
 // transparent index, are fully transparent; indices past the color map are

@@ -9,6 +9,7 @@
 #include <webp/demux.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #endif
@@ -210,20 +211,43 @@ std::unique_ptr<platform::Picture> DecodeWebp(const std::uint8_t* data, std::siz
   return picture;
 }
 
-// A Pixel32 in memory is B, G, R, A bytes on a little-endian machine and
-// A, R, G, B on a big-endian one.
-VP8StatusCode DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
-                             std::size_t bytes, int stride) {
-  constexpr WEBP_CSP_MODE kMode =
-      std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
-  return DecodeInto(data, size, kMode, reinterpret_cast<std::uint8_t*>(pixels), bytes, stride);
-}
-
 // Load's pixel: the straight-alpha pixel drawn over black, alpha byte 0.
 Pixel32 OverBlack(Pixel32 p) {
   const std::uint32_t a = p >> 24;
   const auto blend = [a](std::uint32_t c) { return (c * a + 127) / 255; };
   return blend(p >> 16 & 0xFF) << 16 | blend(p >> 8 & 0xFF) << 8 | blend(p & 0xFF);
+}
+
+// Straight-alpha words into Load's, in place. The header's alpha flag is
+// only a hint (a lossless stream may say none and still carry it), so each
+// pixel is looked at; a run of opaque ones, the usual case, only loses its
+// alpha byte, in a loop the compiler vectorises.
+void ToLoadPixels(Pixel32* p, std::size_t count) {
+  constexpr std::size_t kRun = 64;
+  for (std::size_t at = 0; at < count; at += kRun) {
+    Pixel32* const run = p + at;
+    const std::size_t n = std::min(kRun, count - at);
+    Pixel32 all = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) all &= run[i];
+    if (all >= 0xFF000000u) {
+      for (std::size_t i = 0; i < n; ++i) run[i] &= 0x00FFFFFFu;
+      continue;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      run[i] = run[i] >= 0xFF000000u ? run[i] & 0x00FFFFFFu : OverBlack(run[i]);
+    }
+  }
+}
+
+// libwebp's one-shot decode, the one the picture loader runs (its
+// incremental decoder takes some cut lossy streams that this one refuses). A
+// Pixel32 in memory is B, G, R, A bytes on a little-endian machine and A,
+// R, G, B on a big-endian one.
+VP8StatusCode DecodeAsPixels(const std::uint8_t* data, std::size_t size, Pixel32* pixels,
+                             std::size_t bytes, int stride) {
+  constexpr WEBP_CSP_MODE kMode =
+      std::endian::native == std::endian::little ? MODE_BGRA : MODE_ARGB;
+  return DecodeInto(data, size, kMode, reinterpret_cast<std::uint8_t*>(pixels), bytes, stride);
 }
 
 // A still picture straight into the surface's pixels; an animation goes the
@@ -247,13 +271,7 @@ RegionResult DecodeWebpWhole(const std::uint8_t* data, std::size_t size,
       decoded != VP8_STATUS_OK) {
     return RegionResultOf(WebpCause(decoded));
   }
-  // The header's alpha flag is only a hint (a lossless stream may say none
-  // and still carry it), so each pixel is looked at; opaque ones need no
-  // blend.
-  for (std::size_t i = 0; i < count; ++i) {
-    const Pixel32 p = pixels[i];
-    pixels[i] = p >= 0xFF000000u ? p & 0x00FFFFFFu : OverBlack(p);
-  }
+  ToLoadPixels(pixels, count);
   return RegionResult::kDecoded;
 }
 

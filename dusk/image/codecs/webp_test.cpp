@@ -197,6 +197,43 @@ TEST_F(WebpTest, EveryFormLoadsAsLibwebpDecodesIt) {
   }
 }
 
+// Noise, in runs of 97 pixels opaque and translucent by turns when alpha is
+// asked, so that Load meets runs of opaque pixels broken anywhere.
+std::vector<Pixel32> Noise(int width, int height, bool alpha) {
+  std::vector<Pixel32> p(static_cast<std::size_t>(width) * height);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    const std::uint32_t a = !alpha || (i / 97) % 2 == 0 ? 255 : (state >> 24) | 1;
+    p[i] = a << 24 | (((state >> 8) & 0xFFFFFF) ^ static_cast<std::uint32_t>(i % width));
+  }
+  return p;
+}
+
+TEST_F(WebpTest, LargeFilesLoadAsLibwebpDecodesThem) {
+  constexpr int kW = 640, kH = 360;
+  constexpr std::size_t kCut = 32 * 1024;
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+    std::uint8_t* out = nullptr;
+    const std::vector<Pixel32> noise = Noise(kW, kH, alpha);
+    const std::size_t size = WebPEncodeBGRA(AsBgra(noise), kW, kH, kW * 4, 95, &out);
+    const Bytes lossy = Owned(out, size);
+    ASSERT_GT(lossy.size(), 4 * kCut);
+    std::vector<Pixel32> overBlack;
+    for (Pixel32 p : Reference(lossy)) overBlack.push_back(OverBlack(p));
+    Surface plain;
+    ASSERT_EQ(plain.Load(Write("large.webp", lossy)), 0);
+    EXPECT_EQ(Loaded(plain), overBlack);
+    // Cut well into the rows: refused, however many rows it holds.
+    Surface cut;
+    const std::string path = Write("cut.webp", Bytes(lossy.begin(), lossy.end() - kCut));
+    EXPECT_EQ(cut.LoadWithAlpha(path), static_cast<std::int32_t>(LoadFailure::kDamaged));
+    EXPECT_NE(cut.Load(path), 0);
+    EXPECT_EQ(cut.Width(), 0);
+  }
+}
+
 // A VP8L header claiming 16383 x 16383 (the 14-bit fields all ones) after a
 // small picture's signature byte.
 Bytes ClaimingLargest(Bytes file) {
