@@ -26,6 +26,10 @@ enum class PictureKind {
   /// first frame of an animation is loaded). Builds without libwebp, the
   /// Windows one among them, tell it but do not load it.
   kWebp,
+  /// A TIFF picture, classic or BigTIFF (PictureInfo::form: depth, colour
+  /// model, compression, strips or tiles; the first page is loaded). Builds
+  /// without libtiff, the Windows one among them, tell it but do not load it.
+  kTiff,
 };
 
 /// Why a picture does not load. The values are Surface::LoadWithAlpha's

@@ -26,7 +26,8 @@
   KIND(KbiRaw)                   \
   KIND(KbiCompressed)            \
   KIND(Plugin)                   \
-  KIND(Webp)
+  KIND(Webp)                     \
+  KIND(Tiff)
 
 namespace dusk {
 
@@ -58,7 +59,7 @@ struct PictureKindEntry {
   std::string_view name;  // as reports print it
   // The first bytes of a file of this kind, any one of them; none for a
   // kind told by the file's name (kbi, plug-ins), which sniffing never gives.
-  std::array<std::string_view, 2> magic;
+  std::array<std::string_view, 4> magic;
   // For a RIFF container (magic "RIFF", then the size), the form type that
   // must follow at bytes 8 to 11; empty for the other kinds.
   std::string_view riffForm;

@@ -1,0 +1,248 @@
+// The TIFF kind against files libtiff's own writer makes here: every colour
+// model, depth, layout and compression read through every loading route
+// against the samples written, by the rules picture.h gives.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dusk/base/picture_size.h"
+#include "dusk/image/codecs/kinds.h"
+#include "dusk/image/codecs/picture.h"
+#include "dusk/surface/picture_info.h"
+#include "dusk/surface/surface.h"
+#include "tests/support/no_memory_for_tests.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/tiff_writer.h"
+
+namespace dusk {
+namespace {
+
+using testing::Bytes;
+using testing::TiffPage;
+
+constexpr int kWidth = 23, kHeight = 17;  // not a multiple of any strip or tile
+
+// Straight-alpha Pixel32 words (0xAARRGGBB).
+using Pixels = std::vector<Pixel32>;
+
+// The reference rules, written apart from the decoder's: a sample of b bits
+// is round(v x 255 / (2^b - 1)); premultiplied channels are round(c x 255 /
+// a), at most 255, 0 where a is 0; inks give light (255 - ink) x (255 -
+// black) / 255 rounded.
+std::uint32_t Scaled(std::uint32_t v, int bits) {
+  return static_cast<std::uint32_t>(std::lround(v * 255.0 / ((1 << bits) - 1)));
+}
+std::uint32_t Straight(std::uint32_t c, std::uint32_t a) {
+  return a == 0 ? 0 : std::min<std::uint32_t>(255, std::lround(c * 255.0 / a));
+}
+std::uint32_t Light(std::uint32_t ink, std::uint32_t black) {
+  return static_cast<std::uint32_t>(std::lround((255 - ink) * (255 - black) / 255.0));
+}
+
+// Values that vary in every sample and reach both ends of the depth.
+// Premultiplied colour samples stay at or below their alpha.
+void Fill(TiffPage& p) {
+  const std::uint32_t max = (1u << p.bits) - 1;
+  const std::uint32_t mod = p.photometric == PHOTOMETRIC_PALETTE ? 1u << p.bits : max + 1;
+  p.values.clear();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const std::size_t first = p.values.size();
+      for (int s = 0; s < p.samples; ++s) {
+        const std::uint64_t v = x == 0 && y == 0 ? 0
+                                : x == 1 && y == 0
+                                    ? max
+                                    : (x * 7919u + y * 104729u + s * 1299709u) * 2654435761u >> 7;
+        p.values.push_back(static_cast<std::uint32_t>(v % mod));
+      }
+      if (p.extra == EXTRASAMPLE_ASSOCALPHA && p.samples > 1) {
+        const std::uint32_t a = p.values.back();
+        for (std::size_t i = first; i + 1 < p.values.size(); ++i) p.values[i] %= a + 1;
+      }
+    }
+  if (p.photometric == PHOTOMETRIC_PALETTE) {
+    const std::size_t n = std::size_t{1} << p.bits;
+    p.colormap.resize(3 * n);
+    for (std::size_t i = 0; i < p.colormap.size(); ++i)
+      p.colormap[i] = static_cast<std::uint16_t>(i * 40503u + 977u);
+  }
+}
+
+// What the picture must load as, by the reference rules.
+Pixels Expected(const TiffPage& p) {
+  Pixels out;
+  const int colour = p.photometric == PHOTOMETRIC_RGB         ? 3
+                     : p.photometric == PHOTOMETRIC_SEPARATED ? 4
+                                                              : 1;
+  for (std::size_t at = 0; at < p.values.size(); at += p.samples) {
+    const std::uint32_t* v = p.values.data() + at;
+    std::uint32_t rgb[3];
+    for (int c = 0; c < 3; ++c) {
+      if (p.photometric == PHOTOMETRIC_PALETTE) {
+        rgb[c] = Scaled(p.colormap[c * (p.colormap.size() / 3) + v[0]], 16);
+      } else if (p.photometric == PHOTOMETRIC_SEPARATED) {
+        rgb[c] = Light(Scaled(v[c], p.bits), Scaled(v[3], p.bits));
+      } else {
+        rgb[c] = Scaled(v[colour == 3 ? c : 0], p.bits);
+        if (p.photometric == PHOTOMETRIC_MINISWHITE) rgb[c] = 255 - rgb[c];
+      }
+    }
+    std::uint32_t a = 255;
+    if (p.samples > colour && p.extra != EXTRASAMPLE_UNSPECIFIED) a = Scaled(v[colour], p.bits);
+    if (p.samples > colour && p.extra == EXTRASAMPLE_ASSOCALPHA)
+      for (std::uint32_t& c : rgb) c = Straight(c, a);
+    out.push_back(a << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+  }
+  return out;
+}
+
+Pixel32 OverBlack(Pixel32 p) {
+  const std::uint32_t a = p >> 24;
+  Pixel32 out = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= (((p >> shift & 0xFF) * a + 127) / 255) << shift;
+  return out;
+}
+
+Pixels Loaded(const Surface& s) {
+  Pixels out;
+  for (std::int32_t y = 0; y < s.Height(); ++y) {
+    const auto row = s.Row(y);
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+Pixels PictureWords(const platform::Picture& picture) {
+  Pixels out;
+  const std::uint8_t* p = picture.Rgba();
+  for (std::int64_t i = 0; i < std::int64_t{picture.Width()} * picture.Height(); ++i, p += 4)
+    out.push_back(Pixel32{p[3]} << 24 | Pixel32{p[0]} << 16 | Pixel32{p[1]} << 8 | p[2]);
+  return out;
+}
+
+TiffPage Page(std::uint16_t photometric, std::uint16_t bits, std::uint16_t samples,
+              std::uint16_t compression = COMPRESSION_NONE) {
+  TiffPage p;
+  p.photometric = photometric;
+  p.bits = bits;
+  p.samples = samples;
+  p.compression = compression;
+  p.width = kWidth;
+  p.height = kHeight;
+  return p;
+}
+
+TiffPage With(TiffPage p, std::uint16_t extra, bool separate = false, std::uint32_t tile = 0) {
+  p.extra = extra;
+  p.separate = separate;
+  p.tileSide = tile;
+  return p;
+}
+
+class TiffTest : public ::testing::Test {
+ protected:
+  Bytes Make(const std::vector<TiffPage>& pages, const char* mode = "w") {
+    return testing::WriteTiff(folder_.path() / "made.tif", pages, mode);
+  }
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const auto path = folder_.path() / name;
+    testing::WriteWholeFile(path, bytes);
+    return path.string();
+  }
+  testing::ScratchFolder folder_{"tiff"};
+};
+
+struct FormCase {
+  const char* name;
+  TiffPage page;
+  const char* mode = "w";
+};
+
+std::vector<FormCase> FormCases() {
+  constexpr auto kStraight = EXTRASAMPLE_UNASSALPHA, kPremultiplied = EXTRASAMPLE_ASSOCALPHA;
+  const TiffPage rgb8 = Page(PHOTOMETRIC_RGB, 8, 3);
+  return {
+      {"RGB 8 LZW", Page(PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW)},
+      {"RGB 16 Deflate", Page(PHOTOMETRIC_RGB, 16, 3, COMPRESSION_ADOBE_DEFLATE)},
+      {"RGBA 8 straight PackBits",
+       With(Page(PHOTOMETRIC_RGB, 8, 4, COMPRESSION_PACKBITS), kStraight)},
+      {"RGBA 16 straight", With(Page(PHOTOMETRIC_RGB, 16, 4), kStraight)},
+      {"RGBA 8 premultiplied", With(Page(PHOTOMETRIC_RGB, 8, 4), kPremultiplied)},
+      {"RGBA 16 premultiplied LZW",
+       With(Page(PHOTOMETRIC_RGB, 16, 4, COMPRESSION_LZW), kPremultiplied)},
+      {"RGB and an unspecified extra sample",
+       With(Page(PHOTOMETRIC_RGB, 8, 4), EXTRASAMPLE_UNSPECIFIED)},
+      {"gray 1", Page(PHOTOMETRIC_MINISBLACK, 1, 1)},
+      {"gray 2 PackBits", Page(PHOTOMETRIC_MINISBLACK, 2, 1, COMPRESSION_PACKBITS)},
+      {"gray 4", Page(PHOTOMETRIC_MINISBLACK, 4, 1)},
+      {"gray 8 Deflate", Page(PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_ADOBE_DEFLATE)},
+      {"gray 12", Page(PHOTOMETRIC_MINISBLACK, 12, 1)},
+      {"gray 16 LZW", Page(PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_LZW)},
+      {"gray 8 and alpha", With(Page(PHOTOMETRIC_MINISBLACK, 8, 2), kStraight)},
+      {"min-is-white 1", Page(PHOTOMETRIC_MINISWHITE, 1, 1)},
+      {"min-is-white 8", Page(PHOTOMETRIC_MINISWHITE, 8, 1)},
+      {"min-is-white 16", Page(PHOTOMETRIC_MINISWHITE, 16, 1)},
+      {"palette 4", Page(PHOTOMETRIC_PALETTE, 4, 1)},
+      {"palette 8 LZW", Page(PHOTOMETRIC_PALETTE, 8, 1, COMPRESSION_LZW)},
+      {"CMYK 8", Page(PHOTOMETRIC_SEPARATED, 8, 4)},
+      {"CMYK 8 and alpha LZW", With(Page(PHOTOMETRIC_SEPARATED, 8, 5, COMPRESSION_LZW), kStraight)},
+      {"RGB 8 planes", With(rgb8, kStraight, true)},
+      {"RGBA 16 planes Deflate",
+       With(Page(PHOTOMETRIC_RGB, 16, 4, COMPRESSION_ADOBE_DEFLATE), kStraight, true)},
+      {"RGB 8 tiles LZW", With(Page(PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW), kStraight, false, 16)},
+      {"RGBA 8 tiles in planes", With(Page(PHOTOMETRIC_RGB, 8, 4), kStraight, true, 16)},
+      {"gray 4 tiles", With(Page(PHOTOMETRIC_MINISBLACK, 4, 1), kStraight, false, 16)},
+      {"RGB 8 big-endian", rgb8, "wb"},
+      {"RGB 16 big-endian", Page(PHOTOMETRIC_RGB, 16, 3), "wb"},
+      {"RGBA 8 BigTIFF", With(Page(PHOTOMETRIC_RGB, 8, 4), kStraight), "w8"},
+      {"gray 16 BigTIFF big-endian tiles", With(Page(PHOTOMETRIC_MINISBLACK, 16, 1), 0, false, 16),
+       "wb8"},
+  };
+}
+
+// LoadWithAlpha (straight alpha), Load (over black, alpha 0),
+// LoadFromMemory (as Load) and the picture loader (RGBA bytes).
+void ExpectLoads(const std::string& path, const Bytes& file, const Pixels& expected) {
+  Surface straight;
+  ASSERT_EQ(straight.LoadWithAlpha(path), 0);
+  const bool transparent =
+      std::any_of(expected.begin(), expected.end(), [](Pixel32 p) { return p >> 24 != 255; });
+  EXPECT_EQ(straight.HasAlpha(), transparent);
+  EXPECT_EQ(Loaded(straight), expected);
+  Pixels overBlack;
+  for (Pixel32 p : expected) overBlack.push_back(OverBlack(p));
+  Surface plain, memory;
+  ASSERT_EQ(plain.Load(path), 0);
+  EXPECT_EQ(Loaded(plain), overBlack);
+  ASSERT_EQ(memory.LoadFromMemory(std::as_bytes(std::span(file)), "x.tif"), 0);
+  EXPECT_EQ(Loaded(memory), overBlack);
+  const auto picture = platform::Picture::Decode(file.data(), file.size());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Format(), PictureFormat::kTiff);
+  EXPECT_EQ(PictureWords(*picture), expected);
+  const PictureInfo info = ProbePicture(path);
+  EXPECT_EQ(info.kind, PictureKind::kTiff);
+  EXPECT_EQ(info.width, kWidth);
+  EXPECT_EQ(info.height, kHeight);
+  EXPECT_EQ(info.hasAlpha, transparent);
+}
+
+TEST_F(TiffTest, EveryFormLoadsAsItsSamplesGiveByTheRules) {
+  for (FormCase c : FormCases()) {
+    SCOPED_TRACE(c.name);
+    Fill(c.page);
+    const Bytes file = Make({c.page}, c.mode);
+    ASSERT_FALSE(file.empty());
+    ExpectLoads(Write("form.tif", file), file, Expected(c.page));
+  }
+}
+
+}  // namespace
+}  // namespace dusk
