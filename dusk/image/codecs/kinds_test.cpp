@@ -18,8 +18,38 @@ constexpr bool kWebpDecoder = true;
 #else
 constexpr bool kWebpDecoder = false;
 #endif
+// libtiff's likewise.
+#ifdef DUSK_TEST_HAS_TIFF
+constexpr bool kTiffDecoder = true;
+#else
+constexpr bool kTiffDecoder = false;
+#endif
 
 std::string Le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string Le16(std::uint32_t v) { return {char(v), char(v >> 8)}; }
+std::string Be16(std::uint32_t v) { return {char(v >> 8), char(v)}; }
+std::string Be32(std::uint32_t v) { return Be16(v >> 16) + Be16(v); }
+std::string Be64(std::uint64_t v) { return Be32(std::uint32_t(v >> 32)) + Be32(std::uint32_t(v)); }
+
+// A classic little-endian TIFF directory: width as a SHORT, height as a
+// LONG, 8 bits per sample, RGB.
+std::string ClassicTiff() {
+  const auto entry = [](int tag, int type, std::uint32_t value) {
+    return Le16(tag) + Le16(type) + Le32(1) + Le32(value);
+  };
+  return "II*\0"s + Le32(8) + Le16(4) + entry(256, 3, 3) + entry(257, 4, 2) + entry(258, 3, 8) +
+         entry(262, 3, 2) + Le32(0);
+}
+
+// A big-endian BigTIFF directory: LONG8 sizes, 16-bit gray tiles, LZW.
+std::string BigTiff() {
+  const auto entry = [](int tag, int type, std::uint64_t value, int bytes) {
+    return Be16(tag) + Be16(type) + Be64(1) + Be64(value << (64 - 8 * bytes));
+  };
+  return "MM\0+"s + Be16(8) + Be16(0) + Be64(16) + Be64(6) + entry(256, 16, 3, 8) +
+         entry(257, 16, 2, 8) + entry(258, 3, 16, 2) + entry(259, 3, 5, 2) + entry(262, 3, 1, 2) +
+         entry(322, 4, 16, 4) + Be64(0);
+}
 
 // A 3 x 2 picture of each kind that has magic bytes, as far as its header.
 struct MagicCase {
@@ -45,6 +75,9 @@ std::vector<MagicCase> MagicCases() {
       {"GIF87a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
       {"GIF89a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
       {webp, PictureFormat::kWebp, "webp", "lossless", kWebpDecoder},
+      {ClassicTiff(), PictureFormat::kTiff, "tiff", "8-bit RGB, uncompressed, strips",
+       kTiffDecoder},
+      {BigTiff(), PictureFormat::kTiff, "tiff", "16-bit gray, LZW, tiles", kTiffDecoder},
   };
 }
 
@@ -98,6 +131,7 @@ TEST(KindsTest, IdsFollowTheTableAndNamesAreTheReportsOnes) {
       {PictureFormat::kKbiCompressed, 6, "kbi (compressed)", false, true, false},
       {PictureFormat::kPlugin, 7, "plug-in", false, false, false},
       {PictureFormat::kWebp, 8, "webp", true, true, kWebpDecoder},
+      {PictureFormat::kTiff, 9, "tiff", true, true, kTiffDecoder},
   };
   ASSERT_EQ(PictureKinds().size(), std::size(expected));
   for (const auto& e : expected) {

@@ -23,6 +23,7 @@
 namespace dusk {
 namespace {
 
+using namespace std::literals;
 using testing::Bytes;
 using testing::TiffPage;
 
@@ -244,5 +245,188 @@ TEST_F(TiffTest, EveryFormLoadsAsItsSamplesGiveByTheRules) {
   }
 }
 
+// The first page is the picture; the second is never read.
+TEST_F(TiffTest, TheFirstPageIsLoaded) {
+  TiffPage first = Page(PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW);
+  TiffPage second = With(Page(PHOTOMETRIC_RGB, 16, 4), EXTRASAMPLE_UNASSALPHA);
+  second.width = 5, second.height = 40;
+  Fill(first);
+  Fill(second);
+  const Bytes file = Make({first, second});
+  ExpectLoads(Write("pages.tif", file), file, Expected(first));
+}
+
+// libtiff's own decode of a JPEG-compressed YCbCr file to RGB: the reference.
+Pixels LibtiffRgb(const std::string& path) {
+  std::unique_ptr<TIFF, testing::TiffFileClose> tif(TIFFOpen(path.c_str(), "r"));
+  EXPECT_TRUE(tif && TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB));
+  Pixels out;
+  std::vector<std::uint8_t> row(kWidth * 3);
+  for (int y = 0; tif && y < kHeight; ++y) {
+    EXPECT_EQ(TIFFReadScanline(tif.get(), row.data(), y, 0), 1);
+    for (int x = 0; x < kWidth; ++x)
+      out.push_back(0xFF000000u | Pixel32{row[3 * x]} << 16 | Pixel32{row[3 * x + 1]} << 8 |
+                    row[3 * x + 2]);
+  }
+  return out;
+}
+
+TEST_F(TiffTest, JpegCompressedYcbcrLoadsAsLibtiffConvertsIt) {
+  if (!TIFFIsCODECConfigured(COMPRESSION_JPEG)) GTEST_SKIP() << "libtiff without JPEG";
+  TiffPage page = Page(PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG);
+  page.stripRows = 16;
+  page.values.clear();
+  for (int y = 0; y < kHeight; ++y)  // smooth, so that the lossy file stays near it
+    for (int x = 0; x < kWidth; ++x)
+      page.values.insert(page.values.end(), {std::uint32_t(x * 10), std::uint32_t(y * 12), 128u});
+  const Bytes file = Make({page});
+  ASSERT_FALSE(file.empty());
+  const std::string path = Write("jpeg.tif", file);
+  const Pixels reference = LibtiffRgb(path);
+  ExpectLoads(path, file, reference);
+  for (std::size_t i = 0; i < reference.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int written = static_cast<int>(page.values[3 * i + 2 - shift / 8]);
+      ASSERT_NEAR(int(reference[i] >> shift & 0xFF), written, 24) << i;
+    }
+}
+
+// The value of a tag in the first directory of a little-endian classic
+// file, set to one LONG.
+void SetTag(Bytes& file, std::uint16_t tag, std::uint32_t value) {
+  const auto get = [&file](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | file[at + i];
+    return v;
+  };
+  const std::size_t directory = get(4, 4);
+  for (std::uint32_t i = 0; i < get(directory, 2); ++i) {
+    const std::size_t entry = directory + 2 + 12 * i;
+    if (get(entry, 2) != tag) continue;
+    const std::uint8_t bytes[10] = {4,
+                                    0,
+                                    1,
+                                    0,
+                                    0,
+                                    0,
+                                    std::uint8_t(value),
+                                    std::uint8_t(value >> 8),
+                                    std::uint8_t(value >> 16),
+                                    std::uint8_t(value >> 24)};
+    std::copy(std::begin(bytes), std::end(bytes), file.begin() + entry + 2);
+    return;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+}
+
+TEST_F(TiffTest, BadFilesFailByCauseAndLeaveTheSurfaceEmpty) {
+  TiffPage whole = Page(PHOTOMETRIC_RGB, 8, 3);  // one strip
+  whole.stripRows = kHeight;
+  Fill(whole);
+  const Bytes plain = Make({whole});
+  TiffPage lzwPage = whole;
+  lzwPage.compression = COMPRESSION_LZW;
+  Fill(lzwPage);
+  const Bytes lzw = Make({lzwPage});
+  Bytes stripPastTheEnd = plain;
+  SetTag(stripPastTheEnd, TIFFTAG_STRIPOFFSETS, std::uint32_t(plain.size() - 100));
+  Bytes lzwGarbage = lzw;
+  std::fill(lzwGarbage.begin() + 8, lzwGarbage.begin() + 200, 0xFF);
+  Bytes tooLarge = plain;
+  SetTag(tooLarge, TIFFTAG_IMAGEWIDTH, 20000);
+  SetTag(tooLarge, TIFFTAG_IMAGELENGTH, 20000);
+  const std::string magicOnly = "II*\0\x08\0\0\0"s;
+  struct Case {
+    std::string name;
+    Bytes file;
+    LoadFailure failure;
+  };
+  std::vector<Case> cases = {
+      {"cut short", Bytes(plain.begin(), plain.begin() + plain.size() / 2), LoadFailure::kDamaged},
+      {"magic and offset only", Bytes(magicOnly.begin(), magicOnly.end()), LoadFailure::kDamaged},
+      {"a strip past the end", stripPastTheEnd, LoadFailure::kDamaged},
+      {"LZW codes damaged", lzwGarbage, LoadFailure::kDamaged},
+      {"too large", tooLarge, LoadFailure::kTooLarge},
+      {"II but no TIFF version", Bytes{'I', 'I', 41, 0, 8, 0, 0, 0}, LoadFailure::kNotAPicture},
+  };
+  if (TIFFIsCODECConfigured(COMPRESSION_JPEG)) {
+    TiffPage jpegPage = Page(PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG);
+    jpegPage.stripRows = 32;  // one strip
+    Fill(jpegPage);
+    Bytes jpeg = Make({jpegPage});
+    // An end-of-picture marker halfway through the coded data: libjpeg
+    // warns and fills the rows it did not get.
+    // (The strip's stream; the tables the file keeps apart end with one too.)
+    std::size_t scan = 0, end = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size() && end == 0; ++i) {
+      if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i;
+      if (scan != 0 && jpeg[i] == 0xFF && jpeg[i + 1] == 0xD9) end = i;
+    }
+    ASSERT_LT(scan + 40, end);
+    const std::size_t half = scan + 20 + (end - scan - 20) / 2;
+    jpeg[half] = 0xFF;
+    jpeg[half + 1] = 0xD9;
+    cases.push_back({"JPEG data ended early", jpeg, LoadFailure::kDamaged});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("bad.tif", c.file);
+    Surface alpha, loaded;
+    EXPECT_EQ(alpha.LoadWithAlpha(path), static_cast<std::int32_t>(c.failure));
+    EXPECT_NE(loaded.Load(path), 0);
+    EXPECT_EQ(alpha.Width(), 0);
+    EXPECT_EQ(loaded.Width(), 0);
+    EXPECT_EQ(ProbePicture(path).failure, c.failure);
+    EXPECT_EQ(platform::Picture::Decode(c.file.data(), c.file.size()), nullptr);
+  }
+}
+
+// Declared sizes beyond the limit, of the picture or of one tile, are
+// refused before the pixels, or a tile's buffer, are asked for.
+TEST_F(TiffTest, ADeclaredSizeOverTheLimitIsRefusedBeforeAllocating) {
+  TiffPage page = Page(PHOTOMETRIC_RGB, 8, 3);
+  Fill(page);
+  Bytes large = Make({page});
+  SetTag(large, TIFFTAG_IMAGEWIDTH, 16384);
+  SetTag(large, TIFFTAG_IMAGELENGTH, 16384);
+  TiffPage tiled = With(page, 0, false, 16);
+  Bytes largeTile = Make({tiled});
+  SetTag(largeTile, TIFFTAG_TILEWIDTH, 16384);
+  SetTag(largeTile, TIFFTAG_TILELENGTH, 16384);
+  ASSERT_FALSE(PictureSizeAllowed(16384, 16384));
+  for (const Bytes* file : {&large, &largeTile}) {
+    Surface plain, alpha;
+    platform::testing::MemoryBudget budget(std::size_t{1} << 30);
+    EXPECT_NE(plain.LoadFromMemory(std::as_bytes(std::span(*file)), "big.tif"), 0);
+    EXPECT_EQ(
+        alpha.LoadWithAlpha(Write("big.tif", *file)),
+        static_cast<std::int32_t>(file == &large ? LoadFailure::kTooLarge : LoadFailure::kDamaged));
+    EXPECT_EQ(platform::Picture::Decode(file->data(), file->size()), nullptr);
+    EXPECT_LT(platform::testing::MemoryBudget::LargestRequest(), std::size_t{1} << 20);
+  }
+}
+
+// What ProbePicture tells of a file's form, from its first directory.
+TEST_F(TiffTest, TheFormTellsDepthModelCompressionAndLayout) {
+  const struct {
+    TiffPage page;
+    const char* mode;
+    std::string form;
+  } cases[] = {
+      {Page(PHOTOMETRIC_RGB, 16, 3, COMPRESSION_LZW), "w", "16-bit RGB, LZW, strips"},
+      {With(Page(PHOTOMETRIC_RGB, 8, 4), EXTRASAMPLE_ASSOCALPHA, false, 16), "wb",
+       "8-bit RGBA, uncompressed, tiles"},
+      {Page(PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_PACKBITS), "w8",
+       "1-bit min-is-white gray, PackBits, strips"},
+      {Page(PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_ADOBE_DEFLATE), "w",
+       "4-bit palette, Deflate, strips"},
+      {Page(PHOTOMETRIC_SEPARATED, 8, 4), "w", "8-bit CMYK, uncompressed, strips"},
+  };
+  for (auto c : cases) {
+    Fill(c.page);
+    const std::string path = Write("form.tif", Make({c.page}, c.mode));
+    EXPECT_EQ(ProbePicture(path).form, c.form);
+  }
+}
 }  // namespace
 }  // namespace dusk
