@@ -1,8 +1,9 @@
 // Decoding into a 32-bit section: bitmaps copied (24 bits) or drawn through
 // the renderer (8 bits, 16 bits), and the example JPEG and PNG through the
 // picture loader, beside a plain copy of the same number of pixel bytes.
-// Then Surface::Load of large JPEG, PNG and (lossy) WebP files side by side with the
-// decoder libraries' own decode of the same files to RGBA, and with the
+// Then Surface::Load of large JPEG, PNG, (lossy) WebP and (LZW RGB) TIFF files side by
+// side with the decoder libraries' own decode of the same files to RGBA
+// (TIFF's peer is Pillow, decode_pillow.py, run on the files left here), and with the
 // route Load took before it decoded into the surface (the picture drawn
 // into a bitmap, then copied).
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include "dusk/platform/bitmap.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/tiff_writer.h"
 
 namespace {
 
@@ -167,7 +169,22 @@ Bytes EncodeWebp(const Bytes& rgba, int width, int height) {
   return file;
 }
 
-enum class Kind { kJpeg, kPng, kWebp };
+// LZW RGB in strips of 16 rows, as libtiff's writer makes it.
+Bytes EncodeTiff(const Bytes& rgba, int width, int height) {
+  dusk::testing::TiffPage page;
+  page.compression = COMPRESSION_LZW;
+  page.stripRows = 16;
+  page.width = width, page.height = height;
+  page.values.reserve(std::size_t(width) * height * 3);
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    page.values.insert(page.values.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+  const auto path = std::filesystem::temp_directory_path() / "dusk-decode-bench-encoding.tif";
+  Bytes file = dusk::testing::WriteTiff(path, {page});
+  std::filesystem::remove(path);
+  return file;
+}
+
+enum class Kind { kJpeg, kPng, kWebp, kTiff };
 
 // The file of one case, written once to the temporary folder for Load.
 struct BenchFile {
@@ -177,7 +194,10 @@ struct BenchFile {
 
 const BenchFile& FileOf(Kind kind, int width, int height) {
   static std::vector<std::pair<std::string, BenchFile>> made;
-  const char* extension = kind == Kind::kJpeg ? ".jpg" : kind == Kind::kPng ? ".png" : ".webp";
+  const char* extension = kind == Kind::kJpeg  ? ".jpg"
+                          : kind == Kind::kPng ? ".png"
+                          : kind == Kind::kTiff ? ".tif"
+                                               : ".webp";
   const std::string name =
       "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + extension;
   for (auto& [key, file] : made) {
@@ -187,6 +207,7 @@ const BenchFile& FileOf(Kind kind, int width, int height) {
   BenchFile file;
   file.bytes = kind == Kind::kJpeg  ? EncodeJpeg(rgba, width, height)
                : kind == Kind::kPng ? EncodePng(rgba, width, height)
+               : kind == Kind::kTiff ? EncodeTiff(rgba, width, height)
                                     : EncodeWebp(rgba, width, height);
   file.path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file.path, std::ios::binary)
@@ -278,6 +299,7 @@ void BM_WebpDecodeBgra(benchmark::State& state) {
 void BM_LoadJpeg(benchmark::State& state) { BM_Load(state, Kind::kJpeg); }
 void BM_LoadPng(benchmark::State& state) { BM_Load(state, Kind::kPng); }
 void BM_LoadWebp(benchmark::State& state) { BM_Load(state, Kind::kWebp); }
+void BM_LoadTiff(benchmark::State& state) { BM_Load(state, Kind::kTiff); }
 void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, Kind::kJpeg); }
 void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, Kind::kPng); }
 
@@ -293,6 +315,7 @@ BENCHMARK(BM_LoadPng)->Apply(Sizes);
 BENCHMARK(BM_OldRoutePng)->Apply(Sizes);
 BENCHMARK(BM_WebpDecodeBgra)->Apply(Sizes);
 BENCHMARK(BM_LoadWebp)->Apply(Sizes);
+BENCHMARK(BM_LoadTiff)->Apply(Sizes);
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,9 @@ struct PictureInfo {
   std::string archive;
   PictureKind kind = PictureKind::kUnknown;  ///< What the bytes are.
   /// A bitmap's header, depth and compression, a PNG's depth and colour type,
-  /// a WebP's "lossy", "lossless" or "animated"; empty for the other kinds.
+  /// a WebP's "lossy", "lossless" or "animated", a TIFF's depth, colour
+  /// model, compression and layout ("8-bit RGBA, LZW, tiles"); empty for the
+  /// other kinds.
   std::string form;
   std::uint32_t fileSize = 0;  ///< Content bytes, after restoring scrambled content.
   bool scrambled = false;      ///< Whether the content was scrambled on disk.

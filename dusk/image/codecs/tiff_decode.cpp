@@ -180,13 +180,12 @@ RegionResult Band::Allocate() {
   const std::optional<std::size_t> all = band ? Times(*band, Planes()) : std::nullopt;
   const std::optional<std::size_t> scratch =
       Times(chunks_.chunkWidth, static_cast<std::uint64_t>(layout_.Channels()));
-  if (!all || !scratch || width_ > std::numeric_limits<std::size_t>::max() / 4) {
-    return RegionResult::kNoMemory;
-  }
+  const std::optional<std::size_t> row = Times(width_, 4);
+  if (!all || !scratch || !row) return RegionResult::kNoMemory;
   bandBytes_ = *band;
   data_ = platform::TryAllocArray<std::uint8_t>(*all);
   scratch_ = platform::TryAllocArray<std::uint8_t>(*scratch);
-  rgba_ = platform::TryAllocArray<std::uint8_t>(std::size_t{width_} * 4);
+  rgba_ = platform::TryAllocArray<std::uint8_t>(*row);
   return data_ && scratch_ && rgba_ ? RegionResult::kDecoded : RegionResult::kNoMemory;
 }
 
