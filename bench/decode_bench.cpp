@@ -194,10 +194,10 @@ struct BenchFile {
 
 const BenchFile& FileOf(Kind kind, int width, int height) {
   static std::vector<std::pair<std::string, BenchFile>> made;
-  const char* extension = kind == Kind::kJpeg  ? ".jpg"
-                          : kind == Kind::kPng ? ".png"
+  const char* extension = kind == Kind::kJpeg   ? ".jpg"
+                          : kind == Kind::kPng  ? ".png"
                           : kind == Kind::kTiff ? ".tif"
-                                               : ".webp";
+                                                : ".webp";
   const std::string name =
       "dusk-decode-bench-" + std::to_string(width) + "x" + std::to_string(height) + extension;
   for (auto& [key, file] : made) {
@@ -205,10 +205,10 @@ const BenchFile& FileOf(Kind kind, int width, int height) {
   }
   const Bytes rgba = PhotoRgba(width, height);
   BenchFile file;
-  file.bytes = kind == Kind::kJpeg  ? EncodeJpeg(rgba, width, height)
-               : kind == Kind::kPng ? EncodePng(rgba, width, height)
+  file.bytes = kind == Kind::kJpeg   ? EncodeJpeg(rgba, width, height)
+               : kind == Kind::kPng  ? EncodePng(rgba, width, height)
                : kind == Kind::kTiff ? EncodeTiff(rgba, width, height)
-                                    : EncodeWebp(rgba, width, height);
+                                     : EncodeWebp(rgba, width, height);
   file.path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file.path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.bytes.data()),

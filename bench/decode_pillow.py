@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Pillow's decode of the files decode_bench leaves in the temporary folder,
-as decode_bench reports its own: the median wall time of REPS decodes each,
-in milliseconds. Run it pinned to the core decode_bench ran on:
+as decode_bench reports its own: the medians of REPS decodes each, wall
+and processor time, in milliseconds. Run it pinned to the core decode_bench ran on:
 
     taskset -c 3 build/release/bench/decode_bench --benchmark_filter=LoadTiff \
         --benchmark_repetitions=9
@@ -15,10 +15,10 @@ from PIL import Image
 
 
 def decode_ms(path):
-    start = time.perf_counter()
+    wall, cpu = time.perf_counter(), time.process_time()
     with Image.open(path) as picture:
         picture.load()
-    return (time.perf_counter() - start) * 1000
+    return (time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000
 
 
 def main():
@@ -26,7 +26,9 @@ def main():
     for path in sys.argv[2:]:
         decode_ms(path)  # warm the file cache and the imports
         times = [decode_ms(path) for _ in range(reps)]
-        print(f"{path}: median {statistics.median(times):.2f} ms of {reps}")
+        wall = statistics.median(t[0] for t in times)
+        cpu = statistics.median(t[1] for t in times)
+        print(f"{path}: median {wall:.1f} ms, processor {cpu:.1f} ms, of {reps}")
 
 
 if __name__ == "__main__":

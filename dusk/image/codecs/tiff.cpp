@@ -27,9 +27,14 @@ class PictureSink : public tiff::RowSink {
     rowBytes_ = std::size_t{4} * static_cast<std::size_t>(width);
     return picture_ != nullptr;
   }
-  void Row(std::int32_t y, const std::uint8_t* rgba) override {
-    std::memcpy(platform::MutableRgba(*picture_) + static_cast<std::size_t>(y) * rowBytes_, rgba,
-                rowBytes_);
+  void Row(std::int32_t y, const Pixel32* argb, bool) override {
+    std::uint8_t* out = platform::MutableRgba(*picture_) + static_cast<std::size_t>(y) * rowBytes_;
+    for (std::size_t x = 0; x < rowBytes_; x += 4, ++argb) {
+      out[x] = static_cast<std::uint8_t>(*argb >> 16);
+      out[x + 1] = static_cast<std::uint8_t>(*argb >> 8);
+      out[x + 2] = static_cast<std::uint8_t>(*argb);
+      out[x + 3] = static_cast<std::uint8_t>(*argb >> 24);
+    }
   }
   std::unique_ptr<platform::Picture> Take() { return std::move(picture_); }
 
@@ -37,6 +42,11 @@ class PictureSink : public tiff::RowSink {
   std::unique_ptr<platform::Picture> picture_;
   std::size_t rowBytes_ = 0;
 };
+
+Pixel32 OverBlack(Pixel32 p, std::uint32_t a) {
+  const auto blend = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return blend(p >> 16 & 0xFF) << 16 | blend(p >> 8 & 0xFF) << 8 | blend(p & 0xFF);
+}
 
 // A surface's pixels: Load's words, the picture drawn over black, alpha 0.
 class PixelSink : public tiff::RowSink {
@@ -47,12 +57,15 @@ class PixelSink : public tiff::RowSink {
     width_ = static_cast<std::size_t>(width);
     return pixels_ != nullptr;
   }
-  void Row(std::int32_t y, const std::uint8_t* rgba) override {
+  void Row(std::int32_t y, const Pixel32* argb, bool opaque) override {
     Pixel32* out = pixels_ + static_cast<std::size_t>(y) * width_;
-    for (std::size_t x = 0; x < width_; ++x, rgba += 4) {
-      const std::uint32_t a = rgba[3];
-      const auto blend = [a](std::uint32_t c) { return a == 255 ? c : (c * a + 127) / 255; };
-      out[x] = blend(rgba[0]) << 16 | blend(rgba[1]) << 8 | blend(rgba[2]);
+    if (opaque) {
+      for (std::size_t x = 0; x < width_; ++x) out[x] = argb[x] & 0x00FFFFFFu;
+      return;
+    }
+    for (std::size_t x = 0; x < width_; ++x) {
+      const Pixel32 p = argb[x];
+      out[x] = p >= 0xFF000000u ? p & 0x00FFFFFFu : OverBlack(p & 0x00FFFFFFu, p >> 24);
     }
   }
 

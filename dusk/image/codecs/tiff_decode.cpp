@@ -156,8 +156,8 @@ class Band {
   // Reads band `down` (its every chunk in every plane); false when libtiff
   // gives fewer bytes than the chunk holds.
   bool Read(std::uint32_t down, std::uint32_t rows);
-  // Row r of the band, converted into rgba.
-  const std::uint8_t* Row(std::uint32_t r);
+  // Row r of the band, converted.
+  const Pixel32* Row(std::uint32_t r);
 
  private:
   // Only the planes of the samples shown are read.
@@ -172,7 +172,7 @@ class Band {
   std::size_t bandBytes_ = 0;  // one plane's chunks of the band
   std::unique_ptr<std::uint8_t[]> data_;
   std::unique_ptr<std::uint8_t[]> scratch_;
-  std::unique_ptr<std::uint8_t[]> rgba_;
+  std::unique_ptr<Pixel32[]> row_;
 };
 
 RegionResult Band::Allocate() {
@@ -180,13 +180,12 @@ RegionResult Band::Allocate() {
   const std::optional<std::size_t> all = band ? Times(*band, Planes()) : std::nullopt;
   const std::optional<std::size_t> scratch =
       Times(chunks_.chunkWidth, static_cast<std::uint64_t>(layout_.Channels()));
-  const std::optional<std::size_t> row = Times(width_, 4);
-  if (!all || !scratch || !row) return RegionResult::kNoMemory;
+  if (!all || !scratch) return RegionResult::kNoMemory;
   bandBytes_ = *band;
   data_ = platform::TryAllocArray<std::uint8_t>(*all);
   scratch_ = platform::TryAllocArray<std::uint8_t>(*scratch);
-  rgba_ = platform::TryAllocArray<std::uint8_t>(*row);
-  return data_ && scratch_ && rgba_ ? RegionResult::kDecoded : RegionResult::kNoMemory;
+  row_ = platform::TryAllocArray<Pixel32>(width_);
+  return data_ && scratch_ && row_ ? RegionResult::kDecoded : RegionResult::kNoMemory;
 }
 
 bool Band::Read(std::uint32_t down, std::uint32_t rows) {
@@ -207,7 +206,7 @@ bool Band::Read(std::uint32_t down, std::uint32_t rows) {
   return true;
 }
 
-const std::uint8_t* Band::Row(std::uint32_t r) {
+const Pixel32* Band::Row(std::uint32_t r) {
   const std::uint8_t* planes[5] = {};  // at most CMYK and alpha
   for (std::uint32_t k = 0; k < chunks_.across; ++k) {
     const std::uint32_t x = k * chunks_.chunkWidth;
@@ -216,9 +215,9 @@ const std::uint8_t* Band::Row(std::uint32_t r) {
     for (std::size_t p = 0; p < Planes(); ++p) {
       planes[p] = data_.get() + p * bandBytes_ + at;
     }
-    ConvertRow(layout_, planes, count, scratch_.get(), rgba_.get() + std::size_t{x} * 4);
+    ConvertRow(layout_, planes, count, scratch_.get(), row_.get() + x);
   }
-  return rgba_.get();
+  return row_.get();
 }
 
 RegionResult ReadRows(TIFF* tif, const SampleLayout& layout, std::uint32_t width,
@@ -239,7 +238,7 @@ RegionResult ReadRows(TIFF* tif, const SampleLayout& layout, std::uint32_t width
       return report.noMemory ? RegionResult::kNoMemory : RegionResult::kDamaged;
     }
     for (std::uint32_t r = 0; r < rows; ++r) {
-      sink.Row(static_cast<std::int32_t>(top + r), band.Row(r));
+      sink.Row(static_cast<std::int32_t>(top + r), band.Row(r), layout.alpha == Alpha::kNone);
     }
   }
   return RegionResult::kDecoded;

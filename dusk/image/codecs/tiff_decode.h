@@ -1,6 +1,6 @@
 // The TIFF decoder over libtiff: the first page of a file in memory, read
 // strip by strip or tile by tile and handed on row by row as straight-alpha
-// RGBA bytes, so that the picture loader and the surface's straight load
+// words, so that the picture loader and the surface's straight load
 // share one decoder and refuse the same files.
 #pragma once
 
@@ -18,8 +18,9 @@ class RowSink {
   // Called once, with the checked size, before any row; false when there
   // is no memory for the picture.
   virtual bool Start(std::int32_t width, std::int32_t height) = 0;
-  // Row y, top row first, width x 4 bytes of red, green, blue, alpha.
-  virtual void Row(std::int32_t y, const std::uint8_t* rgba) = 0;
+  // Row y, top row first, width straight-alpha 0xAARRGGBB words; opaque
+  // when the picture has no alpha, every alpha byte then 255.
+  virtual void Row(std::int32_t y, const Pixel32* argb, bool opaque) = 0;
 };
 
 // kDecoded once every row went to sink; kDamaged for a file that is not

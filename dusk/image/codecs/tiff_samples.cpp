@@ -79,6 +79,26 @@ void Shade(const SampleLayout& layout, const std::uint8_t* s, std::uint8_t* out)
   }
 }
 
+// The common form, 8-bit RGB(A) interleaved with straight alpha or none,
+// copied without the gathering pass.
+bool CopyRgb8(const SampleLayout& layout, const std::uint8_t* row, std::size_t count,
+              Pixel32* argb) {
+  if (layout.bits != 8 || layout.separate || layout.model != Model::kRgb ||
+      layout.alpha == Alpha::kPremultiplied) {
+    return false;
+  }
+  const std::size_t step = static_cast<std::size_t>(layout.samplesPerPixel);
+  const auto rgb = [](const std::uint8_t* p) {
+    return Pixel32{p[0]} << 16 | Pixel32{p[1]} << 8 | p[2];
+  };
+  if (layout.alpha == Alpha::kStraight) {
+    for (std::size_t i = 0; i < count; ++i, row += step) argb[i] = Pixel32{row[3]} << 24 | rgb(row);
+  } else {
+    for (std::size_t i = 0; i < count; ++i, row += step) argb[i] = 0xFF000000u | rgb(row);
+  }
+  return true;
+}
+
 }  // namespace
 
 int SampleLayout::Channels() const {
@@ -87,16 +107,19 @@ int SampleLayout::Channels() const {
 }
 
 void ConvertRow(const SampleLayout& layout, const std::uint8_t* const* planes, std::size_t count,
-                std::uint8_t* scratch, std::uint8_t* rgba) {
+                std::uint8_t* scratch, Pixel32* argb) {
+  if (CopyRgb8(layout, planes[0], count, argb)) return;
   GatherAll(layout, planes, count, scratch);
   const int channels = layout.Channels();
   const int alphaAt = channels - 1;
-  for (std::size_t i = 0; i < count; ++i, scratch += channels, rgba += 4) {
-    Shade(layout, scratch, rgba);
-    rgba[3] = layout.alpha == Alpha::kNone ? 255 : scratch[alphaAt];
+  for (std::size_t i = 0; i < count; ++i, scratch += channels) {
+    std::uint8_t rgb[3] = {};
+    Shade(layout, scratch, rgb);
+    const std::uint8_t a = layout.alpha == Alpha::kNone ? 255 : scratch[alphaAt];
     if (layout.alpha == Alpha::kPremultiplied) {
-      for (int c = 0; c < 3; ++c) rgba[c] = Unpremultiply(rgba[c], rgba[3]);
+      for (std::uint8_t& v : rgb) v = Unpremultiply(v, a);
     }
+    argb[i] = Pixel32{a} << 24 | Pixel32{rgb[0]} << 16 | Pixel32{rgb[1]} << 8 | rgb[2];
   }
 }
 

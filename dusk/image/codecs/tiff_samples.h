@@ -1,4 +1,4 @@
-// The TIFF samples of one row made into straight-alpha RGBA bytes: each
+// The TIFF samples of one row made into straight-alpha 0xAARRGGBB words: each
 // sample brought to 8 bits by one rounding rule, then the colour model
 // (gray, palette, RGB, CMYK) and the alpha applied.
 #pragma once
@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "dusk/base/types.h"
 
 namespace dusk::codecs::tiff {
 
@@ -50,8 +52,8 @@ struct SampleLayout {
 
 // Converts count pixels of one row. planes[p] is the row in plane p (only
 // planes[0] when the samples are interleaved). scratch holds count x
-// Channels() bytes; rgba receives count x 4.
+// Channels() bytes; argb receives count words.
 void ConvertRow(const SampleLayout& layout, const std::uint8_t* const* planes, std::size_t count,
-                std::uint8_t* scratch, std::uint8_t* rgba);
+                std::uint8_t* scratch, Pixel32* argb);
 
 }  // namespace dusk::codecs::tiff
