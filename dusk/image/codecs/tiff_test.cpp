@@ -406,6 +406,23 @@ TEST_F(TiffTest, ADeclaredSizeOverTheLimitIsRefusedBeforeAllocating) {
   }
 }
 
+// Without memory for the picture, or for the decoder's buffers, the cause
+// is no memory, not damage.
+TEST_F(TiffTest, NoMemoryIsItsOwnCause) {
+  TiffPage page = With(Page(PHOTOMETRIC_RGB, 8, 4, COMPRESSION_LZW), EXTRASAMPLE_UNASSALPHA);
+  Fill(page);
+  const Bytes file = Make({page});
+  const codecs::PictureKindEntry& kind = codecs::kTiffKind;
+  ASSERT_NE(kind.decodeWhole, nullptr);
+  const auto none = [](std::int32_t, std::int32_t) -> Pixel32* { return nullptr; };
+  EXPECT_EQ(kind.decodeWhole(file.data(), file.size(), none), codecs::RegionResult::kNoMemory);
+  Pixels surface(std::size_t{kWidth} * kHeight);
+  const auto given = [&surface](std::int32_t, std::int32_t) { return surface.data(); };
+  platform::testing::NoMemory noMemory;
+  EXPECT_EQ(kind.decodeWhole(file.data(), file.size(), given), codecs::RegionResult::kNoMemory);
+  EXPECT_EQ(platform::Picture::Decode(file.data(), file.size()), nullptr);
+}
+
 // What ProbePicture tells of a file's form, from its first directory.
 TEST_F(TiffTest, TheFormTellsDepthModelCompressionAndLayout) {
   const struct {
