@@ -1,14 +1,17 @@
 // The TIFF kind: its magic (classic and BigTIFF, either byte order), the
 // size and form its first directory declares, read here so that every build
-// tells a TIFF file by name, and, where the build has libtiff, its decoder.
+// tells a TIFF file by name, and, where the build has libtiff, its decoders
+// (whole, and a region reading only the strips or tiles under it).
 // Without libtiff (the Windows build, or DUSK_WITH_TIFF off) the kind has
 // none, and the system's loader is never handed one.
 #include "dusk/image/codecs/kinds.h"
 #include "dusk/image/codecs/tiff_header.h"
 
 #ifdef DUSK_HAVE_TIFF
+#include <algorithm>
 #include <cstring>
 
+#include "dusk/base/alloc.h"
 #include "dusk/image/codecs/picture_codecs.h"
 #include "dusk/image/codecs/tiff_decode.h"
 #endif
@@ -75,6 +78,47 @@ class PixelSink : public tiff::RowSink {
   std::size_t width_ = 0;
 };
 
+// A region's pixels: the rows and columns of out.shown, as PixelSink's.
+class RegionSink : public tiff::RowSink {
+ public:
+  RegionSink(const Rect& wanted, RegionPixels& out) : wanted_(wanted), out_(out) {}
+  bool Start(std::int32_t width, std::int32_t height) override {
+    out_.pictureWidth = width;
+    out_.pictureHeight = height;
+    const Rect& w = wanted_;
+    out_.shown = Rect{std::max(w.left, 0), std::max(w.top, 0), std::min(w.right, width),
+                      std::min(w.bottom, height)};
+    if (out_.shown.IsEmpty()) {
+      out_.shown = Rect{};
+      return true;
+    }
+    const std::size_t count = static_cast<std::size_t>(out_.shown.right - out_.shown.left) *
+                              static_cast<std::size_t>(out_.shown.bottom - out_.shown.top);
+    out_.pixels = platform::TryAllocArray<Pixel32>(count);
+    return out_.pixels != nullptr;
+  }
+  void Row(std::int32_t y, const Pixel32* argb, bool) override {
+    const Rect& s = out_.shown;
+    Pixel32* out = out_.pixels.get() + static_cast<std::size_t>(y - s.top) * (s.right - s.left);
+    for (std::int32_t x = s.left; x < s.right; ++x) {
+      const Pixel32 p = argb[x];
+      *out++ = p >= 0xFF000000u ? p & 0x00FFFFFFu : OverBlack(p & 0x00FFFFFFu, p >> 24);
+    }
+  }
+
+ private:
+  const Rect& wanted_;
+  RegionPixels& out_;
+};
+
+RegionResult DecodeTiffRegion(const std::uint8_t* data, std::size_t size, const Rect& wanted,
+                              RegionPixels& out) {
+  RegionSink sink(wanted, out);
+  const RegionResult result = tiff::Decode(data, size, sink, &wanted);
+  if (result != RegionResult::kDecoded) out = RegionPixels{};
+  return result;
+}
+
 std::unique_ptr<platform::Picture> DecodeTiff(const std::uint8_t* data, std::size_t size) {
   PictureSink sink;
   if (tiff::Decode(data, size, sink) != RegionResult::kDecoded) return nullptr;
@@ -88,9 +132,11 @@ RegionResult DecodeTiffWhole(const std::uint8_t* data, std::size_t size,
 }
 
 constexpr DecodeFn* kDecode = DecodeTiff;
+constexpr DecodeRegionFn* kDecodeRegion = DecodeTiffRegion;
 constexpr DecodeWholeFn* kDecodeWhole = DecodeTiffWhole;
 #else
 constexpr DecodeFn* kDecode = nullptr;
+constexpr DecodeRegionFn* kDecodeRegion = nullptr;
 constexpr DecodeWholeFn* kDecodeWhole = nullptr;
 #endif
 
@@ -112,7 +158,7 @@ constinit const PictureKindEntry kTiffKind{PictureFormat::kTiff,
                                            TiffForm,
                                            kDecode,
                                            nullptr,
-                                           nullptr,
+                                           kDecodeRegion,
                                            kDecodeWhole};
 
 }  // namespace dusk::codecs

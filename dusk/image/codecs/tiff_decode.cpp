@@ -153,11 +153,11 @@ class Band {
       : tif_(tif), layout_(layout), chunks_(chunks), width_(width) {}
 
   RegionResult Allocate();
-  // Reads band `down` (its every chunk in every plane); false when libtiff
-  // gives fewer bytes than the chunk holds.
-  bool Read(std::uint32_t down, std::uint32_t rows);
-  // Row r of the band, converted.
-  const Pixel32* Row(std::uint32_t r);
+  // Reads the chunks [first, last] of band `down` in every plane; false
+  // when libtiff gives fewer bytes than a chunk holds.
+  bool Read(std::uint32_t down, std::uint32_t rows, std::uint32_t first, std::uint32_t last);
+  // Row r of the band, converted where chunks [first, last] lie.
+  const Pixel32* Row(std::uint32_t r, std::uint32_t first, std::uint32_t last);
 
  private:
   // Only the planes of the samples shown are read.
@@ -188,12 +188,12 @@ RegionResult Band::Allocate() {
   return data_ && scratch_ && row_ ? RegionResult::kDecoded : RegionResult::kNoMemory;
 }
 
-bool Band::Read(std::uint32_t down, std::uint32_t rows) {
+bool Band::Read(std::uint32_t down, std::uint32_t rows, std::uint32_t first, std::uint32_t last) {
   // A strip at the foot of the picture holds only the rows left.
   const std::size_t bytes = chunks_.tiles ? chunks_.chunkBytes : chunks_.rowBytes * rows;
   const std::uint32_t perPlane = chunks_.across * chunks_.down;
   for (std::size_t p = 0; p < Planes(); ++p) {
-    for (std::uint32_t k = 0; k < chunks_.across; ++k) {
+    for (std::uint32_t k = first; k <= last; ++k) {
       const std::uint32_t index =
           static_cast<std::uint32_t>(p) * perPlane + down * chunks_.across + k;
       std::uint8_t* into = data_.get() + p * bandBytes_ + k * chunks_.chunkBytes;
@@ -206,9 +206,9 @@ bool Band::Read(std::uint32_t down, std::uint32_t rows) {
   return true;
 }
 
-const Pixel32* Band::Row(std::uint32_t r) {
+const Pixel32* Band::Row(std::uint32_t r, std::uint32_t first, std::uint32_t last) {
   const std::uint8_t* planes[5] = {};  // at most CMYK and alpha
-  for (std::uint32_t k = 0; k < chunks_.across; ++k) {
+  for (std::uint32_t k = first; k <= last; ++k) {
     const std::uint32_t x = k * chunks_.chunkWidth;
     const std::uint32_t count = std::min(chunks_.chunkWidth, width_ - x);
     const std::size_t at = k * chunks_.chunkBytes + r * chunks_.rowBytes;
@@ -220,7 +220,22 @@ const Pixel32* Band::Row(std::uint32_t r) {
   return row_.get();
 }
 
-RegionResult ReadRows(TIFF* tif, const SampleLayout& layout, std::uint32_t width,
+// The rows and columns of the picture the sink is given.
+struct Span {
+  std::uint32_t left, top, right, bottom;
+};
+
+Span SpanOf(const Rect* wanted, std::uint32_t width, std::uint32_t height) {
+  if (wanted == nullptr) return {0, 0, width, height};
+  const auto clamp = [](std::int32_t v, std::uint32_t most) {
+    return v < 0 ? 0u : std::min(static_cast<std::uint32_t>(v), most);
+  };
+  const Span s{clamp(wanted->left, width), clamp(wanted->top, height), clamp(wanted->right, width),
+               clamp(wanted->bottom, height)};
+  return s.left < s.right && s.top < s.bottom ? s : Span{0, 0, 0, 0};
+}
+
+RegionResult ReadRows(TIFF* tif, const SampleLayout& layout, const Span& span, std::uint32_t width,
                       std::uint32_t height, Report& report, RowSink& sink) {
   Chunks chunks;
   RegionResult result = ChunksOf(tif, layout, width, height, chunks);
@@ -231,14 +246,21 @@ RegionResult ReadRows(TIFF* tif, const SampleLayout& layout, std::uint32_t width
     return RegionResult::kNoMemory;
   }
   report.readingPixels = true;
-  for (std::uint32_t down = 0; down < chunks.down; ++down) {
+  if (span.top == span.bottom) return RegionResult::kDecoded;
+  const std::uint32_t first = span.left / chunks.chunkWidth;
+  const std::uint32_t last = (span.right - 1) / chunks.chunkWidth;
+  for (std::uint32_t down = span.top / chunks.chunkHeight;
+       down <= (span.bottom - 1) / chunks.chunkHeight; ++down) {
     const std::uint32_t top = down * chunks.chunkHeight;
     const std::uint32_t rows = std::min(chunks.chunkHeight, height - top);
-    if (!band.Read(down, rows) || report.failed) {
+    if (!band.Read(down, rows, first, last) || report.failed) {
       return report.noMemory ? RegionResult::kNoMemory : RegionResult::kDamaged;
     }
-    for (std::uint32_t r = 0; r < rows; ++r) {
-      sink.Row(static_cast<std::int32_t>(top + r), band.Row(r), layout.alpha == Alpha::kNone);
+    const std::uint32_t from = std::max(top, span.top) - top;
+    const std::uint32_t to = std::min(top + rows, span.bottom) - top;
+    for (std::uint32_t r = from; r < to; ++r) {
+      sink.Row(static_cast<std::int32_t>(top + r), band.Row(r, first, last),
+               layout.alpha == Alpha::kNone);
     }
   }
   return RegionResult::kDecoded;
@@ -246,7 +268,7 @@ RegionResult ReadRows(TIFF* tif, const SampleLayout& layout, std::uint32_t width
 
 }  // namespace
 
-RegionResult Decode(const std::uint8_t* data, std::size_t size, RowSink& sink) {
+RegionResult Decode(const std::uint8_t* data, std::size_t size, RowSink& sink, const Rect* wanted) {
   std::int64_t width = 0, height = 0;
   if (!DeclaredSize(data, size, &width, &height) || width < 1 || height < 1) {
     return RegionResult::kDamaged;
@@ -264,7 +286,7 @@ RegionResult Decode(const std::uint8_t* data, std::size_t size, RowSink& sink) {
   }
   const std::optional<SampleLayout> layout = LayoutOf(tif.get());
   if (!layout) return RegionResult::kDamaged;
-  return ReadRows(tif.get(), *layout, w, h, report, sink);
+  return ReadRows(tif.get(), *layout, SpanOf(wanted, w, h), w, h, report, sink);
 }
 
 }  // namespace dusk::codecs::tiff

@@ -26,7 +26,10 @@ class RowSink {
 // kDecoded once every row went to sink; kDamaged for a file that is not
 // one the decoder reads whole, kTooLarge for a picture (or a tile) that
 // PictureSizeAllowed refuses, before the sink is started, kNoMemory when
-// the sink or the decoder found none.
-RegionResult Decode(const std::uint8_t* data, std::size_t size, RowSink& sink);
+// the sink or the decoder found none. With wanted, only the rows it covers
+// go to the sink, correct in the columns it covers, and only the strips or
+// tiles under it are read.
+RegionResult Decode(const std::uint8_t* data, std::size_t size, RowSink& sink,
+                    const Rect* wanted = nullptr);
 
 }  // namespace dusk::codecs::tiff

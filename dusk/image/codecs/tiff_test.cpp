@@ -17,6 +17,7 @@
 #include "dusk/surface/picture_info.h"
 #include "dusk/surface/surface.h"
 #include "tests/support/no_memory_for_tests.h"
+#include "tests/support/region_test_util.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/tiff_writer.h"
 
@@ -421,6 +422,62 @@ TEST_F(TiffTest, NoMemoryIsItsOwnCause) {
   platform::testing::NoMemory noMemory;
   EXPECT_EQ(kind.decodeWhole(file.data(), file.size(), given), codecs::RegionResult::kNoMemory);
   EXPECT_EQ(platform::Picture::Decode(file.data(), file.size()), nullptr);
+}
+
+// A region is the whole picture cut, in every layout the chunks take, and
+// reads no strip below it: a file damaged in its last strip still gives
+// the rows above.
+TEST_F(TiffTest, ARegionIsTheWholePictureCutAndReadsNoFurther) {
+  const codecs::PictureKindEntry& kind = codecs::kTiffKind;
+  ASSERT_NE(kind.decodeRegion, nullptr);
+  const TiffPage layouts[] = {
+      With(Page(PHOTOMETRIC_RGB, 8, 4, COMPRESSION_LZW), EXTRASAMPLE_UNASSALPHA),
+      With(Page(PHOTOMETRIC_RGB, 16, 4), EXTRASAMPLE_ASSOCALPHA, true),
+      With(Page(PHOTOMETRIC_MINISBLACK, 4, 1, COMPRESSION_PACKBITS), 0, false, 16),
+      With(Page(PHOTOMETRIC_RGB, 8, 4), EXTRASAMPLE_UNASSALPHA, true, 16),
+  };
+  for (TiffPage page : layouts) {
+    Fill(page);
+    Pixels whole;
+    for (Pixel32 p : Expected(page)) whole.push_back(OverBlack(p));
+    const Bytes file = Make({page});
+    for (const Rect& wanted : testing::RegionRects(kWidth, kHeight)) {
+      codecs::RegionPixels region;
+      ASSERT_EQ(kind.decodeRegion(file.data(), file.size(), wanted, region),
+                codecs::RegionResult::kDecoded);
+      testing::ExpectRegionIsCrop(
+          region, whole, kWidth, kHeight, wanted,
+          std::to_string(page.bits) + "-bit, tiles " + std::to_string(page.tileSide));
+    }
+  }
+  // The last strip's offset (the last LONG of StripOffsets, kept apart
+  // from the directory) past the end of the file.
+  TiffPage strips = Page(PHOTOMETRIC_RGB, 8, 3);  // 5 strips of 4 rows
+  Fill(strips);
+  Bytes lastCut = Make({strips});
+  const auto get = [&lastCut](std::size_t at) {
+    return std::uint32_t(lastCut[at]) | std::uint32_t(lastCut[at + 1]) << 8 |
+           std::uint32_t(lastCut[at + 2]) << 16 | std::uint32_t(lastCut[at + 3]) << 24;
+  };
+  const std::size_t directory = get(4);
+  std::size_t entry = directory + 2;
+  while ((get(entry) & 0xFFFF) != TIFFTAG_STRIPOFFSETS) entry += 12;
+  ASSERT_EQ(get(entry + 4), 5u);
+  const std::size_t last = get(entry + 8) + 4 * 4;
+  const std::uint32_t past = std::uint32_t(lastCut.size()) + 100;
+  for (int i = 0; i < 4; ++i) lastCut[last + i] = std::uint8_t(past >> (8 * i));
+  Pixels whole;
+  for (Pixel32 p : Expected(strips)) whole.push_back(OverBlack(p));
+  codecs::RegionPixels region;
+  const Rect above{0, 0, kWidth, 16};
+  ASSERT_EQ(kind.decodeRegion(lastCut.data(), lastCut.size(), above, region),
+            codecs::RegionResult::kDecoded);
+  testing::ExpectRegionIsCrop(region, whole, kWidth, kHeight, above, "above the damage");
+  const Rect reaching{0, 0, kWidth, 17};
+  EXPECT_EQ(kind.decodeRegion(lastCut.data(), lastCut.size(), reaching, region),
+            codecs::RegionResult::kDamaged);
+  EXPECT_EQ(region.pixels, nullptr);
+  EXPECT_EQ(platform::Picture::Decode(lastCut.data(), lastCut.size()), nullptr);
 }
 
 // What ProbePicture tells of a file's form, from its first directory.
