@@ -478,6 +478,12 @@ TEST_F(TiffTest, ARegionIsTheWholePictureCutAndReadsNoFurther) {
             codecs::RegionResult::kDamaged);
   EXPECT_EQ(region.pixels, nullptr);
   EXPECT_EQ(platform::Picture::Decode(lastCut.data(), lastCut.size()), nullptr);
+  // LoadRegion takes the same route.
+  const std::string path = Write("last_cut.tif", lastCut);
+  Surface surface, refused;
+  ASSERT_EQ(surface.LoadRegion(path, above), 0);
+  EXPECT_EQ(Loaded(surface), Pixels(whole.begin(), whole.begin() + 16 * kWidth));
+  EXPECT_NE(refused.Load(path), 0);
 }
 
 // What ProbePicture tells of a file's form, from its first directory.
