@@ -8,7 +8,8 @@
 // copied). A lossy AVIF file loads beside libavif's own decode and
 // conversion (the floor) and, where the build found it, libvips's decode of
 // the same bytes (through libheif). The files stay in the temporary folder
-// for bench/decode_pillow.py, which times Pillow's decode of them.
+// for bench/decode_pillow.py, which times Pillow's decode of them (TIFF's
+// peer: an LZW RGB file).
 #include <benchmark/benchmark.h>
 
 #include <avif/avif.h>
@@ -41,6 +42,7 @@
 #include "dusk/platform/bitmap.h"
 #include "dusk/surface/dib_bitmap.h"
 #include "dusk/surface/surface.h"
+#include "tests/support/tiff_writer.h"
 
 namespace {
 
@@ -180,6 +182,21 @@ Bytes EncodeWebp(const Bytes& rgba, int width, int height) {
   return file;
 }
 
+// LZW RGB in strips of 16 rows, as libtiff's writer makes it.
+Bytes EncodeTiff(const Bytes& rgba, int width, int height) {
+  dusk::testing::TiffPage page;
+  page.compression = COMPRESSION_LZW;
+  page.stripRows = 16;
+  page.width = width, page.height = height;
+  page.values.reserve(std::size_t(width) * height * 3);
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    page.values.insert(page.values.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+  const auto path = std::filesystem::temp_directory_path() / "dusk-decode-bench-encoding.tif";
+  Bytes file = dusk::testing::WriteTiff(path, {page});
+  std::filesystem::remove(path);
+  return file;
+}
+
 // A photograph's form: 8-bit 4:2:0, BT.601, limited range, no alpha, at
 // libaom's fastest speed.
 Bytes EncodeAvif(const Bytes& rgba, int width, int height) {
@@ -251,7 +268,7 @@ Bytes EncodeWebpLossless(const Bytes& rgba, int width, int height) {
   return file;
 }
 
-enum class Kind { kJpeg, kPng, kWebp, kAvif, kJpegCmyk, kWebpLossless };
+enum class Kind { kJpeg, kPng, kWebp, kAvif, kJpegCmyk, kWebpLossless, kTiff };
 
 const char* Extension(Kind kind) {
   switch (kind) {
@@ -267,6 +284,8 @@ const char* Extension(Kind kind) {
       return "-cmyk.jpg";
     case Kind::kWebpLossless:
       return "-lossless.webp";
+    case Kind::kTiff:
+      return ".tif";
   }
   return "";
 }
@@ -285,6 +304,8 @@ Bytes Encode(Kind kind, const Bytes& rgba, int width, int height) {
       return EncodeJpegCmyk(rgba, width, height);
     case Kind::kWebpLossless:
       return EncodeWebpLossless(rgba, width, height);
+    case Kind::kTiff:
+      return EncodeTiff(rgba, width, height);
   }
   return {};
 }
@@ -469,6 +490,7 @@ void BM_WebpDecodeBgraLossy(benchmark::State& state) { BM_WebpDecodeBgra(state, 
 void BM_WebpDecodeBgraLossless(benchmark::State& state) {
   BM_WebpDecodeBgra(state, Kind::kWebpLossless);
 }
+void BM_LoadTiff(benchmark::State& state) { BM_Load(state, Kind::kTiff); }
 void BM_OldRouteJpeg(benchmark::State& state) { BM_OldRoute(state, Kind::kJpeg); }
 void BM_OldRoutePng(benchmark::State& state) { BM_OldRoute(state, Kind::kPng); }
 
@@ -490,6 +512,7 @@ BENCHMARK(BM_AvifDecodeBgra)->Args({1920, 1080})->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_LoadAvif)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WebpDecodeBgraLossless)->Apply(Sizes);
 BENCHMARK(BM_LoadWebpLossless)->Apply(Sizes);
+BENCHMARK(BM_LoadTiff)->Apply(Sizes);
 
 BENCHMARK(BM_Bmp24Copy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8Draw)->Unit(benchmark::kMicrosecond);

@@ -29,7 +29,7 @@ def main():
     reps = int(sys.argv[1]) if len(sys.argv) > 1 else 9
     pattern = os.path.join(tempfile.gettempdir(), "dusk-decode-bench-*")
     for path in sorted(glob.glob(pattern)):
-        if not path.endswith((".jpg", ".webp")):
+        if not path.endswith((".jpg", ".webp", ".tif")):
             continue
         with open(path, "rb") as f:
             data = f.read()

@@ -22,11 +22,11 @@ for group in "$@"; do
     run)
       # AVIF pictures are decoded with libavif; optional as libwebp is.
       packages+=(libavif-dev)
-      # The library decodes JPEG, PNG, GIF and WebP (optional: without
-      # libwebp it is left out) with the system's libraries; the batch
-      # engine compresses its PNG files with libdeflate.
+      # The library decodes JPEG, PNG, GIF, WebP and TIFF (optional:
+      # without libwebp or libtiff they are left out) with the system's
+      # libraries; the batch engine compresses its PNG files with libdeflate.
       packages+=(cmake ninja-build g++ pkg-config libturbojpeg0-dev libjpeg62-turbo-dev libspng-dev
-                 libgif-dev libwebp-dev libdeflate-dev) ;;
+                 libgif-dev libwebp-dev libtiff-dev libdeflate-dev) ;;
     test)
       # The dusk command reads its options with CLI11 and its recipe files with toml++.
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcli11-dev

@@ -1,7 +1,7 @@
 // Image decoding: an ImageDecoder turns the bytes of one file, held by a
 // FileImage, into a picture that can be measured and drawn. It tries three
 // kinds in a fixed order: a Windows bitmap read in place (the BMP kind), a
-// JPEG, PNG, GIF, WebP or AVIF picture decoded by the platform's picture loader (the
+// JPEG, PNG, GIF, WebP, AVIF or TIFF picture decoded by the platform's picture loader (the
 // picture kind), and a picture decoded by a plug-in chosen by the file's
 // extension (the plug-in kind). Clients obtain decoders from the factory of
 // the process's DecoderFactoryHolder.
@@ -169,8 +169,9 @@ void UnblendTwoDrawings(Pixel32* overBlack, const Pixel32* overWhite, std::size_
 // whether it loads. The format is a kind of the table (codecs/kinds.h) that
 // sniffing tells (by magic bytes or a container's brand), or kUnknown. The size is the one the header declares (0 when the
 // header is cut short or declares a negative width); form describes a bitmap's header, depth and
-// compression, a PNG's depth and colour type, whether a WebP is lossy, lossless or animated, or
-// whether an AVIF is an image or a sequence.
+// compression, a PNG's depth and colour type, whether a WebP is lossy, lossless or animated,
+// whether an AVIF is an image or a sequence, or a TIFF's depth, colour model, compression and
+// layout.
 struct PictureSniff {
   PictureFormat format = PictureFormat::kUnknown;
   std::int64_t width = 0;

@@ -22,7 +22,8 @@ static_assert(KindOfFormat(PictureFormat::kUnknown) == PictureKind::kUnknown &&
               KindOfFormat(PictureFormat::kGif) == PictureKind::kGif &&
               KindOfFormat(PictureFormat::kPlugin) == PictureKind::kPlugin &&
               KindOfFormat(PictureFormat::kWebp) == PictureKind::kWebp &&
-              KindOfFormat(PictureFormat::kAvif) == PictureKind::kAvif);
+              KindOfFormat(PictureFormat::kAvif) == PictureKind::kAvif &&
+              KindOfFormat(PictureFormat::kTiff) == PictureKind::kTiff);
 
 // A kbi file: its header tells the kind and the size.
 void ProbeKbi(const FileImage& file, PictureInfo& info) {

@@ -30,6 +30,10 @@ enum class PictureKind {
   /// of a sequence is loaded). Builds without libavif, the Windows one
   /// among them, tell it but do not load it.
   kAvif,
+  /// A TIFF picture, classic or BigTIFF (PictureInfo::form: depth, colour
+  /// model, compression, strips or tiles; the first page is loaded). Builds
+  /// without libtiff, the Windows one among them, tell it but do not load it.
+  kTiff,
 };
 
 /// Why a picture does not load. The values are Surface::LoadWithAlpha's
@@ -52,8 +56,9 @@ struct PictureInfo {
   PictureKind kind = PictureKind::kUnknown;  ///< What the bytes are.
   /// A bitmap's header, depth and compression, a PNG's depth and colour type,
   /// a four-component JPEG's "CMYK", "inverted CMYK" or "YCCK", a WebP's
-  /// "lossy", "lossless" or "animated", an AVIF's "image" or "sequence";
-  /// empty for the other kinds.
+  /// "lossy", "lossless" or "animated", an AVIF's "image" or "sequence", a
+  /// TIFF's depth, colour model, compression and layout ("8-bit RGBA, LZW,
+  /// tiles"); empty for the other kinds.
   std::string form;
   std::uint32_t fileSize = 0;  ///< Content bytes, after restoring scrambled content.
   bool scrambled = false;      ///< Whether the content was scrambled on disk.

@@ -370,7 +370,8 @@ class Surface final : public ISurface {
   /// only that far: rows from the top to the region's last row, nothing
   /// after it read, and only the region held. So a file damaged only below
   /// the region loads, where Load refuses it; one damaged in the rows read
-  /// fails as Load fails. Other pictures are loaded whole, then cut.
+  /// fails as Load fails. TIFF pictures likewise read only the strips or
+  /// tiles the region covers. Other pictures are loaded whole, then cut.
   ///
   /// The results are Load's, for the same causes: 0 loaded; for a kbi file
   /// KbiResult's values; for any other file 1 not loaded (missing,

@@ -140,19 +140,7 @@ RegionResult DecodeAvifPicture(const std::uint8_t* data, std::size_t size,
 std::unique_ptr<platform::Picture> DecodeAvif(const std::uint8_t* data, std::size_t size,
                                               DecodeCause& cause) {
   std::unique_ptr<platform::Picture> picture;
-  switch (DecodeAvifPicture(data, size, picture)) {
-    case RegionResult::kDecoded:
-      cause = DecodeCause::kDecoded;
-      break;
-    case RegionResult::kTooLarge:
-      cause = DecodeCause::kTooLarge;
-      break;
-    case RegionResult::kNoMemory:
-      cause = DecodeCause::kNoMemory;
-      break;
-    default:
-      cause = DecodeCause::kDamaged;
-  }
+  cause = DecodeCauseOf(DecodeAvifPicture(data, size, picture));
   return picture;
 }
 

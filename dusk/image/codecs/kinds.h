@@ -28,6 +28,7 @@
   KIND(Plugin)                   \
   KIND(Webp)                     \
   KIND(Avif)
+KIND(Tiff)
 
 namespace dusk {
 
@@ -69,6 +70,22 @@ constexpr RegionResult RegionResultOf(DecodeCause cause) {
   }
   return RegionResult::kDamaged;
 }
+// A region decoder's result as the picture loader's cause (kWhole, which
+// only a region decoder gives, reads as damaged).
+constexpr DecodeCause DecodeCauseOf(RegionResult result) {
+  switch (result) {
+    case RegionResult::kDecoded:
+      return DecodeCause::kDecoded;
+    case RegionResult::kTooLarge:
+      return DecodeCause::kTooLarge;
+    case RegionResult::kNoMemory:
+      return DecodeCause::kNoMemory;
+    case RegionResult::kDamaged:
+    case RegionResult::kWhole:
+      break;
+  }
+  return DecodeCause::kDamaged;
+}
 // Null for anything it cannot decode completely, with the cause in cause;
 // cause is kDecoded when it returns a picture.
 using DecodeFn = std::unique_ptr<platform::Picture>(const std::uint8_t* data, std::size_t size,
@@ -96,7 +113,7 @@ struct PictureKindEntry {
   // The first bytes of a file of this kind, any one of them; none for a
   // kind told by the file's name (kbi, plug-ins), which sniffing never gives,
   // or by its container's brand alone (an ISO media file).
-  std::array<std::string_view, 2> magic;
+  std::array<std::string_view, 4> magic;
   // The brand its container must name besides the magic; none for the kinds
   // that are no container.
   ContainerBrands brands;

@@ -25,14 +25,45 @@ constexpr bool kAvifDecoder = true;
 constexpr bool kAvifDecoder = false;
 #endif
 
+// libtiff's likewise.
+#ifdef DUSK_TEST_HAS_TIFF
+constexpr bool kTiffDecoder = true;
+#else
+constexpr bool kTiffDecoder = false;
+#endif
+
 std::string Le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string Be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string Le16(std::uint32_t v) { return {char(v), char(v >> 8)}; }
+std::string Be16(std::uint32_t v) { return {char(v >> 8), char(v)}; }
+std::string Be32(std::uint32_t v) { return Be16(v >> 16) + Be16(v); }
+std::string Be64(std::uint64_t v) { return Be32(std::uint32_t(v >> 32)) + Be32(std::uint32_t(v)); }
+
 std::string IsoBox(const std::string& type, const std::string& body) {
   return Be32(static_cast<std::uint32_t>(8 + body.size())) + type + body;
 }
 // A file-type box of a major brand, minor version 0, and compatible brands.
 std::string FileType(const std::string& major, const std::string& compatible) {
   return IsoBox("ftyp", major + Be32(0) + compatible);
+}
+
+// A classic little-endian TIFF directory: width as a SHORT, height as a
+// LONG, 8 bits per sample, RGB.
+std::string ClassicTiff() {
+  const auto entry = [](int tag, int type, std::uint32_t value) {
+    return Le16(tag) + Le16(type) + Le32(1) + Le32(value);
+  };
+  return "II*\0"s + Le32(8) + Le16(4) + entry(256, 3, 3) + entry(257, 4, 2) + entry(258, 3, 8) +
+         entry(262, 3, 2) + Le32(0);
+}
+
+// A big-endian BigTIFF directory: LONG8 sizes, 16-bit gray tiles, LZW.
+std::string BigTiff() {
+  const auto entry = [](int tag, int type, std::uint64_t value, int bytes) {
+    return Be16(tag) + Be16(type) + Be64(1) + Be64(value << (64 - 8 * bytes));
+  };
+  return "MM\0+"s + Be16(8) + Be16(0) + Be64(16) + Be64(6) + entry(256, 16, 3, 8) +
+         entry(257, 16, 2, 8) + entry(258, 3, 16, 2) + entry(259, 3, 5, 2) + entry(262, 3, 1, 2) +
+         entry(322, 4, 16, 4) + Be64(0);
 }
 
 // A 3 x 2 picture of each kind that has magic bytes, as far as its header.
@@ -66,6 +97,9 @@ std::vector<MagicCase> MagicCases() {
       {"GIF89a\x03\x00\x02\x00"s, PictureFormat::kGif, "gif", "", true},
       {webp, PictureFormat::kWebp, "webp", "lossless", kWebpDecoder},
       {avif, PictureFormat::kAvif, "avif", "image", kAvifDecoder},
+      {ClassicTiff(), PictureFormat::kTiff, "tiff", "8-bit RGB, uncompressed, strips",
+       kTiffDecoder},
+      {BigTiff(), PictureFormat::kTiff, "tiff", "16-bit gray, LZW, tiles", kTiffDecoder},
   };
 }
 
@@ -150,6 +184,7 @@ TEST(KindsTest, IdsFollowTheTableAndNamesAreTheReportsOnes) {
       {PictureFormat::kPlugin, 7, "plug-in", false, false, false},
       {PictureFormat::kWebp, 8, "webp", true, true, kWebpDecoder},
       {PictureFormat::kAvif, 9, "avif", false, true, kAvifDecoder},
+      {PictureFormat::kTiff, 10, "tiff", true, true, kTiffDecoder},
   };
   ASSERT_EQ(PictureKinds().size(), std::size(expected));
   for (const auto& e : expected) {

@@ -1,6 +1,6 @@
 // The picture loader: the kinds of the table that have a decoder
-// (codecs/kinds.h: JPEG, PNG, GIF, WebP and AVIF, the first frame or image
-// of the last three)
+// (codecs/kinds.h: JPEG, PNG, GIF, WebP, AVIF and TIFF: the first frame of
+// GIF and WebP, the first image of AVIF, the first page of TIFF)
 // decoded from bytes in memory into a picture that reports its size and
 // draws itself into a device context.
 //
@@ -26,8 +26,27 @@
 // together) or a sequence's first, converted to 8-bit RGB by libavif
 // (codecs/avif.cpp tells its rules), straight alpha.
 //
+// TIFF (classic or BigTIFF, either byte order): the first page, any
+// compression libtiff reads, in strips or tiles, samples interleaved or in
+// planes, unsigned integers of 1 to 16 bits. Each sample of b bits becomes
+// 8 by round(v x 255 / (2^b - 1)), that is (v x 255 + (2^b - 1) / 2) /
+// (2^b - 1): (v x 255 + 32767) / 65535 at 16 bits, 8 bits as stored. Gray
+// (min-is-black; min-is-white inverted, 255 - gray); palette of 1 to 8 bits,
+// its 16-bit entries by the same rule; RGB; CMYK (ink set CMYK) through
+// InkToLight (codecs/cmyk.h); a JPEG-compressed YCbCr picture as RGB by
+// libtiff's own conversion. The first extra sample is alpha when
+// ExtraSamples says so: unassociated alpha is straight; associated
+// (premultiplied) alpha is made straight after the colour model, each
+// channel round(c x 255 / a), at most 255, 0 where a is 0; other extra
+// samples are ignored. The Orientation tag is ignored: the rows are shown
+// as stored, the first at the top. libtiff's errors, and its warnings once
+// pixel data is being decoded (a JPEG stream that ends early), make the
+// file damaged, as a strip or tile cut short does; its warnings about the
+// directory (an unknown tag) do not. A tile beyond PictureSizeAllowed is
+// refused as too large.
+//
 // On Windows the system's OLE picture loader decodes the same kinds but
-// WebP and AVIF, which have no decoder there, and the picture draws itself; its other
+// WebP, AVIF and TIFF, which have no decoder there, and the picture draws itself; its other
 // refusals are the system's.
 #pragma once
 

@@ -1,4 +1,5 @@
-// The size a file of a picture-loader kind (codecs/kinds.h: JPEG, PNG, GIF, WebP, AVIF)
+// The size a file of a picture-loader kind (codecs/kinds.h: JPEG, PNG, GIF, WebP,
+// AVIF, TIFF)
 // declares, read from its header alone by the kind's own reader.
 // Where the platform's own loader decodes a picture in one call (Windows),
 // this is how the picture limit is applied before that loader allocates.
@@ -11,7 +12,8 @@ namespace dusk::platform {
 
 // The width and height a JPEG (its first frame header), PNG (its header
 // chunk), GIF (its logical screen) or, where the build decodes them, WebP (its
-// first chunk) or AVIF (its primary item's or first track's) declares. False for the other kinds and bytes, and for a
+// first chunk), AVIF (its primary item's or first track's) or TIFF (its first
+// directory) declares. False for the other kinds and bytes, and for a
 // header that ends before the size or has none.
 bool PictureHeaderSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
                        std::int64_t* height);
