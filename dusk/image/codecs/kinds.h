@@ -27,8 +27,8 @@
   KIND(KbiCompressed)            \
   KIND(Plugin)                   \
   KIND(Webp)                     \
-  KIND(Avif)
-KIND(Tiff)
+  KIND(Avif)                     \
+  KIND(Tiff)
 
 namespace dusk {
 

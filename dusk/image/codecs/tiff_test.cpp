@@ -399,9 +399,10 @@ TEST_F(TiffTest, ADeclaredSizeOverTheLimitIsRefusedBeforeAllocating) {
     Surface plain, alpha;
     platform::testing::MemoryBudget budget(std::size_t{1} << 30);
     EXPECT_NE(plain.LoadFromMemory(std::as_bytes(std::span(*file)), "big.tif"), 0);
-    EXPECT_EQ(
-        alpha.LoadWithAlpha(Write("big.tif", *file)),
-        static_cast<std::int32_t>(file == &large ? LoadFailure::kTooLarge : LoadFailure::kDamaged));
+    // A tile beyond the limit is the decoder's refusal of its size, so it too
+    // is too large.
+    EXPECT_EQ(alpha.LoadWithAlpha(Write("big.tif", *file)),
+              static_cast<std::int32_t>(LoadFailure::kTooLarge));
     EXPECT_EQ(platform::Picture::Decode(file->data(), file->size()), nullptr);
     EXPECT_LT(platform::testing::MemoryBudget::LargestRequest(), std::size_t{1} << 20);
   }
