@@ -160,16 +160,24 @@ std::vector<ItemResult> RunVariants(const std::vector<std::string>& names,
 }
 
 // The object of `dusk info --json`: every key there, None where unknown.
+// The kind and form of a kind's report name, as dusk info --json splits
+// them: "kbi (raw)" is kind kbi, form raw.
+std::pair<std::string, std::string> KindAndForm(PictureKind kind) {
+  std::string name(PictureKindName(kind));
+  std::string form;
+  if (const std::size_t open = name.find(" ("); open != std::string::npos) {
+    form = name.substr(open + 2, name.size() - open - 3);
+    name.resize(open);
+  }
+  return {name, form};
+}
+
 py::dict InfoOf(const std::string& name, const PictureInfo& info) {
   const bool found = info.failure != LoadFailure::kMissing;
   const bool known = found && info.kind != PictureKind::kUnknown;
   const bool sized = info.width != 0 || info.height != 0;
-  std::string kind(PictureKindName(info.kind));
-  std::string form = info.form;
-  if (const std::size_t open = kind.find(" ("); open != std::string::npos) {
-    form = kind.substr(open + 2, kind.size() - open - 3);
-    kind.resize(open);
-  }
+  auto [kind, form] = KindAndForm(info.kind);
+  if (form.empty()) form = info.form;
   const auto orNone = [](bool present, py::object value) { return present ? value : py::none(); };
   py::dict d;
   d["file"] = name;
@@ -186,6 +194,20 @@ py::dict InfoOf(const std::string& name, const PictureInfo& info) {
   d["reason"] = orNone(info.failure != LoadFailure::kNone,
                        py::str(std::string(LoadFailureName(info.failure))));
   return d;
+}
+
+py::list Kinds() {
+  py::list kinds;
+  for (const PictureKindAbility& a : PictureKindAbilities()) {
+    const auto [kind, form] = KindAndForm(a.kind);
+    py::dict d;
+    d["kind"] = kind;
+    d["form"] = form.empty() ? py::object(py::none()) : py::object(py::str(form));
+    d["reads"] = a.reads;
+    d["writes"] = a.writes;
+    kinds.append(std::move(d));
+  }
+  return kinds;
 }
 
 py::dict Probe(const py::object& name) {
@@ -238,6 +260,10 @@ void AddBatch(py::module_& m) {
         "that did not load.");
   m.def("probe_picture", &Probe, py::arg("name"),
         "What `dusk info --json` tells of a file, as a dict with its keys (None for null).");
+  m.def("picture_kinds", &Kinds,
+        "The kinds of picture and what this build does with each, as `dusk info --kinds "
+        "--json` gives them: a list of dicts of kind, form (None but for kbi's two), reads "
+        "and writes.");
 }
 
 }  // namespace dusk::python

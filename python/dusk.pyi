@@ -396,6 +396,10 @@ def picture_limit() -> int:
     """The picture limit in pixels."""
 def probe_picture(name: _StrPath) -> dict[str, object]:
     """What `dusk info --json` tells of a file, as a dict with its keys (None for null)."""
+def picture_kinds() -> list[dict[str, object]]:
+    """The kinds of picture and what this build does with each, as `dusk info --kinds
+    --json` gives them: a list of dicts of kind, form (None but for kbi's two), reads
+    and writes."""
 def run_variants(names: Sequence[str], *, output: str = '', workers: int = 0, canvas: Tuple[int, int] = (640, 480), fit: bool = False, place: str = 'top-left', format: str = 'bmp', write_failures: bool = True, variants: Optional[Sequence[_Variant]] = None, png_level: int = -1) -> list[BatchItem]:
     """The batch job on names: for each, its variants (None: day, evening and night), written
     as output + the name's stem + each suffix. canvas is (width, height), or each picture's

@@ -126,6 +126,26 @@ std::string_view PictureKindName(PictureKind kind) {
   return id >= 1 && id <= kinds.size() ? kinds[id - 1]->name : "unknown";
 }
 
+std::vector<PictureKindAbility> PictureKindAbilities() {
+  std::vector<PictureKindAbility> abilities;
+  for (const codecs::PictureKindEntry* kind : codecs::PictureKinds()) {
+    // Bitmaps, kbi files and plug-ins are read by other parts of the
+    // library than the table's decoders; bitmaps and kbi files are written
+    // by the surface itself.
+    const bool readElsewhere =
+        kind->format == PictureFormat::kBmp || kind->format == PictureFormat::kKbiRaw ||
+        kind->format == PictureFormat::kKbiCompressed || kind->format == PictureFormat::kPlugin;
+    const bool writtenBySurface = kind->format == PictureFormat::kBmp ||
+                                  kind->format == PictureFormat::kKbiRaw ||
+                                  kind->format == PictureFormat::kKbiCompressed;
+    abilities.push_back({KindOfFormat(kind->format),
+                         readElsewhere || kind->decode != nullptr || kind->decodeWhole != nullptr ||
+                             kind->decodeRegion != nullptr,
+                         writtenBySurface || kind->encode != nullptr});
+  }
+  return abilities;
+}
+
 std::string_view LoadFailureName(LoadFailure failure) {
   switch (failure) {
     case LoadFailure::kNone:

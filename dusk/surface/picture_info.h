@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dusk {
 
@@ -83,6 +84,16 @@ struct PictureInfo {
 /// A short lower-case word for a kind, for reports: "bmp", "jpeg", "png",
 /// "gif", "kbi (raw)", "kbi (compressed)", "plug-in", "unknown".
 [[nodiscard]] std::string_view PictureKindName(PictureKind kind);
+/// What this build does with a kind of picture: a kind whose library the
+/// build was made without (WebP, AVIF or TIFF where CMake did not find it,
+/// and on Windows) is still told by ProbePicture, but does not load.
+struct PictureKindAbility {
+  PictureKind kind = PictureKind::kUnknown;
+  bool reads = false;   ///< Load and LoadWithAlpha decode it.
+  bool writes = false;  ///< Save (bmp), SaveKbi (both kbi forms), SavePng or SaveWebp writes it.
+};
+/// Every kind but kUnknown, in the order of their values.
+[[nodiscard]] std::vector<PictureKindAbility> PictureKindAbilities();
 /// A short lower-case phrase for a failure, for reports: "loads", "missing",
 /// "cannot be read", "not a picture", "damaged", "too large", "no memory".
 [[nodiscard]] std::string_view LoadFailureName(LoadFailure failure);

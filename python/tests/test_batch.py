@@ -200,6 +200,14 @@ def test_probe_is_dusk_info_json(probe_files, tmp_path):
     assert [dusk.probe_picture(f) for f in probe_files] == expected
 
 
+@pytest.mark.skipif("DUSK_COMMAND" not in os.environ, reason="needs the dusk command")
+def test_picture_kinds_are_dusk_info_kinds_json():
+    run = subprocess.run([os.environ["DUSK_COMMAND"], "info", "--kinds", "--json"],
+                         capture_output=True, check=True)
+    assert dusk.picture_kinds() == json.loads(run.stdout)
+    assert {"kind": "bmp", "form": None, "reads": True, "writes": True} in dusk.picture_kinds()
+
+
 def test_probe_keys_and_nulls(probe_files):
     gone = dusk.probe_picture(probe_files[-1])
     assert gone["found"] is None and gone["loads"] is False and gone["reason"] == "missing"

@@ -41,7 +41,7 @@ _dusk() {
       options+=" --canvas --place --variant --format --png-level --webp-quality --suffix-template --ascii-names"
       options+=" --sheet --sheet-height --picture-limit --plugins" ;;
     convert) options+=" --compress --lossless --quality -f --force --picture-limit --plugins" ;;
-    info) options+=" --json --picture-limit --plugins" ;;
+    info) options+=" --json --kinds --picture-limit --plugins" ;;
     pack) options+=" -x --extended" ;;
   esac
   if [[ $cur == -* ]]; then

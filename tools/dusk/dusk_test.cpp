@@ -880,6 +880,29 @@ TEST_F(DuskCommandTest, ConvertRoundTripsKeepPixelsAndAlpha) {
   EXPECT_FALSE(fs::exists(dir / "big.kbi"));
 }
 
+// --kinds lists each kind of the table once, what the build does with it
+// beside it; it takes no file, and info without it needs one.
+TEST_F(DuskCommandTest, InfoListsTheKindsTheBuildReadsAndWrites) {
+  const fs::path dir = MakeBatchFolder("info-kinds");
+  ASSERT_EQ(Run("'" DUSK_TOOL "' info --kinds", dir), 0);
+  const std::string text = Out();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "bmp               reads, writes\n");
+  EXPECT_NE(text.find("\nkbi (compressed)  reads, writes\n"), std::string::npos);
+  EXPECT_NE(text.find("\nplug-in           reads"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+            static_cast<std::ptrdiff_t>(PictureKindAbilities().size()));
+  ASSERT_EQ(Run("'" DUSK_TOOL "' info --kinds --json", dir), 0);
+  EXPECT_EQ(
+      Out().rfind("[\n  {\"kind\": \"bmp\", \"form\": null, \"reads\": true, \"writes\": true}", 0),
+      0u);
+  EXPECT_NE(Out().find("{\"kind\": \"kbi\", \"form\": \"raw\", \"reads\": true, \"writes\": true}"),
+            std::string::npos);
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info", dir), 2);
+  EXPECT_EQ(Err().rfind("dusk: FILE is required\n", 0), 0u);
+  EXPECT_EQ(Run("'" DUSK_TOOL "' info --kinds rgb24.bmp", dir), 2);
+  EXPECT_EQ(Err().rfind("dusk: FILE excludes --kinds\n", 0), 0u);
+}
+
 TEST_F(DuskCommandTest, InfoOnEveryKind) {
   const fs::path dir = MakeBatchFolder("info");
   const Bytes png = ReadWholeFile(dir / "chelsea.png");
