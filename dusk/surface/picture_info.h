@@ -88,8 +88,8 @@ struct PictureInfo {
 /// build was made without (WebP, AVIF or TIFF where CMake did not find it,
 /// and on Windows) is still told by ProbePicture, but does not load.
 struct PictureKindAbility {
-  PictureKind kind = PictureKind::kUnknown;
-  bool reads = false;   ///< Load and LoadWithAlpha decode it.
+  PictureKind kind = PictureKind::kUnknown;  ///< The kind.
+  bool reads = false;                        ///< Load and LoadWithAlpha decode it.
   bool writes = false;  ///< Save (bmp), SaveKbi (both kbi forms), SavePng or SaveWebp writes it.
 };
 /// Every kind but kUnknown, in the order of their values.
